@@ -1,0 +1,269 @@
+#include "platform/display/transcript.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/framework/MenuItem.h"
+#include "platform/framework/Variant.h"
+#include "platform/framework/event_loop.h"
+#include "platform/framework/runtime.h"
+#include "platform/toolkit/NSMenuMBS.h"
+#include "platform/toolkit/NSStatusItemMBS.h"
+#include "platform/toolkit/NSViewMBS.h"
+
+namespace display {
+
+std::string JsonString(std::string_view s) {
+  return nlohmann::json(std::string(s)).dump(-1, ' ', false,
+                                             nlohmann::json::error_handler_t::replace);
+}
+
+// Scripted actions ---------------------------------------------------------
+
+namespace {
+
+bool ParseInt(std::string_view word, std::int64_t& out) {
+  if (word.empty()) return false;
+  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  return ec == std::errc() && end == word.data() + word.size();
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+}  // namespace
+
+LoadedActions ParseActions(std::string_view text, const std::string& file_name) {
+  LoadedActions result;
+  std::size_t line_no = 0;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    ++line_no;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::vector<std::string_view> w = Words(line);
+    if (w.empty() || w[0].front() == '#') continue;
+
+    auto fail = [&](const std::string& why) {
+      result.actions.clear();
+      result.error = file_name + ":" + std::to_string(line_no) + ": " + why;
+      return result;
+    };
+    ScriptedAction a;
+    if (!ParseInt(w[0], a.at_ms) || a.at_ms < 0) {
+      return fail("bad time '" + std::string(w[0]) + "' (milliseconds, 0 or more)");
+    }
+    if (w.size() < 2) return fail("an action is missing after the time");
+    if (w[1] == "quit" && w.size() == 2) {
+      a.kind = ScriptedAction::Kind::kQuit;
+    } else if (w[1] == "choose" && w.size() == 3) {
+      a.kind = ScriptedAction::Kind::kChoose;
+      if (!ParseInt(w[2], a.argument) || a.argument < 1) {
+        return fail("bad entry '" + std::string(w[2]) + "' (a number from 1)");
+      }
+    } else if (w[1] == "slide" && w.size() == 3) {
+      a.kind = ScriptedAction::Kind::kSlide;
+      if (!ParseInt(w[2], a.argument)) {
+        return fail("bad slider value '" + std::string(w[2]) + "' (a whole number)");
+      }
+    } else {
+      return fail("unknown action '" + std::string(line.substr(line.find(w[1]))) +
+                  "' (choose N, slide V or quit)");
+    }
+    result.actions.push_back(a);
+  }
+  return result;
+}
+
+LoadedActions LoadActions(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    LoadedActions r;
+    r.error = path + ": cannot read the actions file: " + std::strerror(errno);
+    return r;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseActions(text.str(), path);
+}
+
+bool HasQuit(const std::vector<ScriptedAction>& actions) {
+  for (const ScriptedAction& a : actions) {
+    if (a.kind == ScriptedAction::Kind::kQuit) return true;
+  }
+  return false;
+}
+
+Sink StdoutSink() {
+  return [failed = false](std::string_view line) mutable {
+    if (failed) return false;
+    std::string_view rest = line;
+    while (!rest.empty()) {
+      const ssize_t n = write(STDOUT_FILENO, rest.data(), rest.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failed = true;
+        std::fprintf(stderr, "vorelka: cannot write the transcript to standard output: %s\n",
+                     n < 0 ? std::strerror(errno) : "nothing written");
+        return false;
+      }
+      rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  };
+}
+
+// The transcript --------------------------------------------------------------
+
+namespace {
+
+std::string DescribeView(const NSViewMBS& view) {
+  std::string out;
+  for (const auto& sub : view.subviews()) {
+    if (const auto* slider = dynamic_cast<const NSSliderMBS*>(sub.get())) {
+      out += " slider " + ToText(slider->intValue()) + " range " +
+             DoubleToString(slider->minValue()) + ".." + DoubleToString(slider->maxValue());
+    } else if (const auto* text = dynamic_cast<const NSTextMBS*>(sub.get())) {
+      out += " label " + JsonString(text->text());
+    } else {
+      out += " view";
+    }
+  }
+  return out;
+}
+
+class Transcript final : public Display {
+ public:
+  Transcript(Sink sink, std::vector<ScriptedAction> actions)
+      : sink_(std::move(sink)), actions_(std::move(actions)) {}
+
+  void Start(loop::EventLoop& loop) override {
+    for (const ScriptedAction& a : actions_) {
+      loop.At(a.at_ms, [this, a] { Perform(a); });
+    }
+  }
+
+  void MenuBarInstalled(const MenuBar& bar) override {
+    std::string line = "menubar";
+    for (std::size_t i = 0; i < bar.Count(); ++i) line += " " + JsonString(bar.Item(i)->Name());
+    Write(line);
+  }
+  void StatusItemShown(const std::shared_ptr<NSStatusItemMBS>& item) override {
+    item_ = item;
+    Write("status-item shown");
+  }
+  void StatusItemTitle(const NSStatusItemMBS& item) override {
+    Write("status-item title " + JsonString(item.Title()));
+  }
+  void StatusItemMenu(const NSStatusItemMBS& item) override {
+    Write("status-item menu");
+    const auto& menu = item.menu();
+    if (!menu) return;
+    for (std::size_t i = 0; i < menu->numberOfItems(); ++i) {
+      const auto entry = menu->itemAtIndex(i);
+      std::string line = "menu " + std::to_string(i + 1);
+      if (entry->isSeparatorItem()) {
+        line += " separator";
+      } else if (entry->view()) {
+        line += " view" + DescribeView(*entry->view());
+      } else {
+        line += " item " + JsonString(entry->Title());
+      }
+      Write(line);
+    }
+  }
+  void StatusItemClosed(const NSStatusItemMBS&) override { Write("status-item closed"); }
+  void MenuItemTitle(const NSMenuItemMBS& item) override {
+    const auto menu = item.menu();
+    if (!menu) return;
+    Write("menu " + std::to_string(menu->Position(item)) + " title " + JsonString(item.Title()));
+  }
+  void LabelText(const NSTextMBS& label) override { Write("label " + JsonString(label.text())); }
+  void SliderValue(const NSSliderMBS&) override {}
+  void TimerEnabled(bool enabled) override {
+    Write(std::string("timer enabled ") + (enabled ? "true" : "false"));
+  }
+  void TimerPeriod(std::int64_t period_ms) override { Write("timer period " + ToText(period_ms)); }
+  void MessageBox(const std::string& text) override { Write("msgbox " + JsonString(text)); }
+  void Exception(std::string_view name, std::string_view event) override {
+    Write("exception " + std::string(name) + " in " + std::string(event));
+  }
+  void Exit(int code) override { Write("exit " + std::to_string(code)); }
+
+ private:
+  void Write(const std::string& what) {
+    if (failed_) return;
+    const loop::EventLoop* ev = runtime::Loop();
+    std::string line = ToText(ev ? ev->Now() : 0);
+    line += ' ';
+    line += what;
+    line += '\n';
+    if (!sink_(line)) {
+      // Nobody can read what we show any more: quit in order.
+      failed_ = true;
+      runtime::RequestQuit(1);
+    }
+  }
+
+  void Ignored(const std::string& why) { Write("action ignored " + JsonString(why)); }
+
+  void Perform(const ScriptedAction& a) {
+    if (a.kind == ScriptedAction::Kind::kQuit) {
+      Quit(0);
+      return;
+    }
+    const auto item = item_.lock();
+    if (!item || !item->OnScreen()) return Ignored("there is no status item");
+    const auto& menu = item->menu();
+    if (!menu) return Ignored("the status item has no menu");
+    if (a.kind == ScriptedAction::Kind::kChoose) {
+      const auto entry = a.argument >= 1 && static_cast<std::uint64_t>(a.argument) <= menu->numberOfItems()
+                             ? menu->itemAtIndex(static_cast<std::size_t>(a.argument - 1))
+                             : nullptr;
+      if (!entry) return Ignored("the menu has no entry " + ToText(a.argument));
+      if (!entry->UserChoose()) return Ignored("entry " + ToText(a.argument) + " is a separator");
+      return;
+    }
+    for (std::size_t i = 0; i < menu->numberOfItems(); ++i) {
+      const auto& view = menu->itemAtIndex(i)->view();
+      if (!view) continue;
+      for (const auto& sub : view->subviews()) {
+        if (auto slider = std::dynamic_pointer_cast<NSSliderMBS>(sub)) {
+          slider->UserMove(static_cast<double>(a.argument));
+          return;
+        }
+      }
+    }
+    Ignored("the menu has no slider");
+  }
+
+  Sink sink_;
+  std::vector<ScriptedAction> actions_;
+  std::weak_ptr<NSStatusItemMBS> item_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> MakeTranscript(Sink sink, std::vector<ScriptedAction> actions) {
+  return std::make_unique<Transcript>(std::move(sink), std::move(actions));
+}
+
+}  // namespace display

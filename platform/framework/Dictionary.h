@@ -1,0 +1,24 @@
+// The framework's dictionary: keys and values are variants. Small and kept in
+// insertion order; a statistics dictionary holds a dozen keys at most.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "platform/framework/Variant.h"
+
+class Dictionary {
+ public:
+  // The value stored under key; KeyNotFoundException when there is none.
+  const Variant& Value(const Variant& key) const;
+  // Stores value under key, replacing what was there.
+  void Value(const Variant& key, Variant value);
+
+  bool HasKey(const Variant& key) const { return Find(key) != nullptr; }
+  std::size_t KeyCount() const { return entries_.size(); }
+
+ private:
+  const Variant* Find(const Variant& key) const;
+  std::vector<std::pair<Variant, Variant>> entries_;
+};

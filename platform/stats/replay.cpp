@@ -1,0 +1,177 @@
+#include "platform/stats/replay.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+namespace stats {
+
+namespace {
+
+using Gpu = std::vector<std::pair<std::string, Variant>>;
+
+struct Line {
+  std::int64_t t;
+  std::vector<std::optional<Gpu>> gpus;  // nullopt: no GPU at that index
+};
+
+class Replay final : public StatisticsSource {
+ public:
+  Replay(std::vector<Line> lines, std::function<std::int64_t()> now)
+      : lines_(std::move(lines)), now_(std::move(now)) {}
+
+  std::shared_ptr<Dictionary> PerformanceStatistics(std::int64_t index) override {
+    const std::int64_t now = now_();
+    const auto after = std::upper_bound(lines_.begin(), lines_.end(), now,
+                                        [](std::int64_t t, const Line& l) { return t < l.t; });
+    if (after == lines_.begin() || index < 0) return nullptr;
+    const Line& line = *std::prev(after);
+    if (static_cast<std::uint64_t>(index) >= line.gpus.size()) return nullptr;
+    const auto& gpu = line.gpus[static_cast<std::size_t>(index)];
+    if (!gpu) return nullptr;
+    auto dict = std::make_shared<Dictionary>();
+    for (const auto& [key, value] : *gpu) dict->Value(Variant(key), value);
+    return dict;
+  }
+
+ private:
+  std::vector<Line> lines_;
+  std::function<std::int64_t()> now_;
+};
+
+using json = nlohmann::json;
+
+// The variant for one statistics value; an error text when it has none.
+std::optional<Variant> ToVariant(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null:
+      return Variant();
+    case json::value_t::boolean:
+      return Variant(v.get<bool>());
+    case json::value_t::number_integer:
+      return Variant(v.get<std::int64_t>());
+    case json::value_t::number_unsigned: {
+      const auto u = v.get<std::uint64_t>();
+      if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+      return Variant(static_cast<std::int64_t>(u));
+    }
+    case json::value_t::number_float:
+      return Variant(v.get<double>());
+    case json::value_t::string:
+      return Variant(v.get<std::string>());
+    default:
+      return std::nullopt;
+  }
+}
+
+// Reads one line into `out`; returns what was wrong, or an empty string.
+std::string ParseLine(std::string_view text, Line& out) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    // The library's message names the column; drop its "[json.exception...]" prefix.
+    std::string what = e.what();
+    const auto pos = what.find("] ");
+    return "not JSON: " + (pos == std::string::npos ? what : what.substr(pos + 2));
+  }
+  if (!doc.is_object()) return "a line must be a JSON object";
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "t" && key != "gpus") return "unknown field \"" + key + "\" (t and gpus only)";
+  }
+  const auto t = doc.find("t");
+  if (t == doc.end()) return "missing \"t\"";
+  if (t->is_number_unsigned()) {
+    if (t->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return "\"t\" is too large";
+    }
+    out.t = static_cast<std::int64_t>(t->get<std::uint64_t>());
+  } else if (t->is_number_integer()) {
+    return "\"t\" must not be negative, not " + t->dump();
+  } else {
+    return "\"t\" must be a whole number of milliseconds, not " + t->dump();
+  }
+  const auto gpus = doc.find("gpus");
+  if (gpus == doc.end()) return "missing \"gpus\"";
+  if (!gpus->is_array()) return "\"gpus\" must be an array";
+  for (std::size_t i = 0; i < gpus->size(); ++i) {
+    const json& g = (*gpus)[i];
+    if (g.is_null()) {
+      out.gpus.emplace_back(std::nullopt);
+      continue;
+    }
+    if (!g.is_object()) return "gpus[" + std::to_string(i) + "] must be an object or null";
+    Gpu gpu;
+    for (const auto& [key, value] : g.items()) {
+      std::optional<Variant> v = ToVariant(value);
+      if (!v) {
+        return "gpus[" + std::to_string(i) + "] \"" + key + "\": " +
+               (value.is_number() ? "the number is outside the 64-bit range"
+                                  : std::string("a nested value (") + value.type_name() +
+                                        ") is not a statistic");
+      }
+      gpu.emplace_back(key, std::move(*v));
+    }
+    out.gpus.emplace_back(std::move(gpu));
+  }
+  return {};
+}
+
+}  // namespace
+
+LoadedTrace ParseReplay(std::string_view text, const std::string& file_name,
+                        std::function<std::int64_t()> now_ms) {
+  LoadedTrace result;
+  std::vector<Line> lines;
+  std::size_t line_no = 0;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view raw = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    ++line_no;
+    if (raw.find_first_not_of(" \t\r") == std::string_view::npos) continue;
+    Line line{};
+    std::string why = ParseLine(raw, line);
+    if (why.empty() && !lines.empty() && line.t < lines.back().t) {
+      why = "\"t\" goes back in time, from " + std::to_string(lines.back().t) + " to " +
+            std::to_string(line.t);
+    }
+    if (!why.empty()) {
+      result.error = file_name + ":" + std::to_string(line_no) + ": " + why;
+      return result;
+    }
+    lines.push_back(std::move(line));
+  }
+  if (lines.empty()) {
+    result.error = file_name + ": the trace holds no lines";
+    return result;
+  }
+  result.source = std::make_unique<Replay>(std::move(lines), std::move(now_ms));
+  return result;
+}
+
+LoadedTrace LoadReplay(const std::string& path, std::function<std::int64_t()> now_ms) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    LoadedTrace r;
+    r.error = path + ": cannot read the trace: " + std::strerror(errno);
+    return r;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    LoadedTrace r;
+    r.error = path + ": cannot read the trace: " + std::strerror(errno);
+    return r;
+  }
+  return ParseReplay(text.str(), path, std::move(now_ms));
+}
+
+}  // namespace stats
