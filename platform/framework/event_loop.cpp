@@ -116,6 +116,15 @@ bool EventLoop::RunOnce() {
   return true;
 }
 
+void EventLoop::RunUntil(Millis deadline) {
+  bool reached = false;
+  const TimerId mark = At(deadline, [&reached] { reached = true; });
+  while (!reached && !stopped_) {
+    if (!RunOnce()) break;
+  }
+  Cancel(mark);
+}
+
 void EventLoop::Run() {
   while (!stopped_) {
     if (!RunOnce()) break;

@@ -88,6 +88,11 @@ class EventLoop {
   // A pause on the loop's clock that handles no event.
   void Sleep(Millis ms) { clock_->Sleep(ms); }
 
+  // Runs every event due up to and including clock time `deadline` (events
+  // that were already due at `deadline` when called come first), unless
+  // Stop() comes earlier.
+  void RunUntil(Millis deadline);
+
   // One turn: waits for the next event and runs what is due. Returns false
   // when there is nothing left that could ever happen.
   bool RunOnce();

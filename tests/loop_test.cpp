@@ -1,0 +1,124 @@
+// The event loop, its clocks, the options and the process's way out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/framework/event_loop.h"
+#include "platform/framework/options.h"
+#include "tests/harness.h"
+
+using loop::EventLoop;
+using loop::VirtualClock;
+
+TEST(EventLoop, VirtualTimeJumpsToEachDueEventInOrder) {
+  EventLoop ev(std::make_unique<VirtualClock>());
+  std::vector<std::string> seen;
+  ev.At(5000, [&] { seen.push_back("b@" + std::to_string(ev.Now())); });
+  ev.At(100, [&] { seen.push_back("a@" + std::to_string(ev.Now())); });
+  ev.At(5000, [&] { seen.push_back("c@" + std::to_string(ev.Now())); });
+  const auto cancelled = ev.At(200, [&] { seen.push_back("never"); });
+  ev.Cancel(cancelled);
+  ev.Run();  // ends when nothing is left
+  EXPECT_EQ(seen, (std::vector<std::string>{"a@100", "b@5000", "c@5000"}));
+}
+
+TEST(EventLoop, StopEndsTheLoopAfterTheRunningCallback) {
+  EventLoop ev(std::make_unique<VirtualClock>());
+  int runs = 0;
+  ev.At(10, [&] {
+    ++runs;
+    ev.Stop();
+  });
+  ev.At(10, [&] { ++runs; });
+  ev.Run();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(ev.Now(), 10);
+}
+
+TEST(EventLoop, ADueTimeInThePastRunsAtOnce) {
+  EventLoop ev(std::make_unique<VirtualClock>());
+  ev.Sleep(300);
+  loop::Millis at = -1;
+  ev.At(100, [&] { at = ev.Now(); });
+  ev.RunUntil(1000);
+  EXPECT_EQ(at, 300);
+}
+
+TEST(Options, Defaults) {
+  const auto on_terminal = runtime::ParseOptions({}, true);
+  EXPECT_EQ(on_terminal.error, "");
+  EXPECT_EQ(on_terminal.options.ui, runtime::Options::Ui::kTerminal);
+  EXPECT_EQ(on_terminal.options.source, runtime::Options::Source::kAmdgpu);
+  EXPECT_EQ(on_terminal.options.sysfs_root, "/");
+  EXPECT_EQ(runtime::ParseOptions({}, false).options.ui, runtime::Options::Ui::kHeadless);
+  // A virtual clock or scripted actions mean headless.
+  const std::vector<std::string> virt{"--virtual-clock", "--run-for=10"};
+  EXPECT_EQ(runtime::ParseOptions(virt, true).options.ui, runtime::Options::Ui::kHeadless);
+}
+
+TEST(Options, ReadsEachOption) {
+  const std::vector<std::string> args{"--ui=headless",   "--source=replay:a b.jsonl",
+                                      "--sysfs-root=/x", "--virtual-clock",
+                                      "--run-for=1000",  "--actions=act.txt",
+                                      "--no-popovers"};
+  const auto parsed = runtime::ParseOptions(args, true);
+  ASSERT_EQ(parsed.error, "");
+  const runtime::Options& o = parsed.options;
+  EXPECT_EQ(o.source, runtime::Options::Source::kReplay);
+  EXPECT_EQ(o.replay_file, "a b.jsonl");
+  EXPECT_EQ(o.sysfs_root, "/x");
+  EXPECT_TRUE(o.virtual_clock);
+  EXPECT_EQ(o.run_for_ms, 1000);
+  EXPECT_EQ(o.actions_file, "act.txt");
+  EXPECT_TRUE(o.no_popovers);
+}
+
+TEST(Options, RefusesBadOptionsNamingThem) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"stray"}, "unknown option 'stray'"},
+      {{"--ui=gui"}, "unknown display 'gui' in --ui=gui (terminal or headless)"},
+      {{"--ui"}, "unknown option '--ui'"},
+      {{"--source=nvidia"}, "unknown statistics source 'nvidia' in --source=nvidia (amdgpu or replay:FILE)"},
+      {{"--source=replay:"}, "unknown statistics source 'replay:' in --source=replay: (amdgpu or replay:FILE)"},
+      {{"--run-for=-5"}, "bad time '-5' in --run-for=-5 (milliseconds, a whole number of 0 or more)"},
+      {{"--run-for=1e3"}, "bad time '1e3' in --run-for=1e3 (milliseconds, a whole number of 0 or more)"},
+      {{"--run-for=99999999999999999999"},
+       "bad time '99999999999999999999' in --run-for=99999999999999999999 (milliseconds, a whole "
+       "number of 0 or more)"},
+      {{"--help=me"}, "unknown option '--help=me'"},
+      {{"--ui=terminal", "--virtual-clock"}, "--virtual-clock works only with --ui=headless"},
+      {{"--ui=terminal", "--actions=a"}, "--actions works only with --ui=headless"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(runtime::ParseOptions(c.args, false).error, c.error) << c.args[0];
+  }
+}
+
+TEST(Program, RunsForAWhileOnTheVirtualClockAndQuitsInOrder) {
+  const auto run = testing_support::RunProgram(
+      {"--ui=headless", "--virtual-clock", "--run-for=1000", "--no-popovers"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "0 menubar \"UntitledMenu3\" \"UntitledMenu4\"\n"
+            "0 msgbox \"Please update to Mac OS X 10.7 (Lion)\"\n"
+            "1000 exit 0\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(Program, RefusesBadOptionsWithOneLineAndStatus2) {
+  const auto run = testing_support::RunProgram({"--ui=headless", "--virtual-clock"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "vorelka: --virtual-clock needs --run-for=MS or a quit action, or it would never end\n"
+            "Try 'vorelka --help' for the options.\n");
+
+  const auto help = testing_support::RunProgram({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: vorelka [options]"), std::string::npos);
+}
