@@ -77,10 +77,11 @@ std::string ParseLine(std::string_view text, Line& out) {
   try {
     doc = json::parse(text);
   } catch (const json::parse_error& e) {
-    // The library's message names the column; drop its "[json.exception...]" prefix.
-    std::string what = e.what();
-    const auto pos = what.find("] ");
-    return "not JSON: " + (pos == std::string::npos ? what : what.substr(pos + 2));
+    // The library counts lines within the one line it was given; only the
+    // column means something to the reader of the trace.
+    const std::string what = e.what();
+    const auto column = what.find("column ");
+    return "not JSON at " + (column == std::string::npos ? what : what.substr(column));
   }
   if (!doc.is_object()) return "a line must be a JSON object";
   for (const auto& [key, value] : doc.items()) {

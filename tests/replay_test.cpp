@@ -1,0 +1,86 @@
+// The replay source: a recorded trace answered by the loop's clock.
+#include <gtest/gtest.h>
+
+#include "platform/stats/replay.h"
+
+namespace {
+
+stats::LoadedTrace Parse(std::string_view text, std::int64_t& now) {
+  return stats::ParseReplay(text, "trace.jsonl", [&now] { return now; });
+}
+
+}  // namespace
+
+TEST(Replay, AnswersFromTheLastLineNotAfterNow) {
+  std::int64_t now = 0;
+  const auto trace = Parse(
+      "{\"t\": 100, \"gpus\": [{\"Core Clock(MHz)\": 1340, \"Power\": 30.5, \"Name\": \"x\","
+      " \"Up\": true, \"None\": null}, null]}\n"
+      "\n"
+      "{\"t\": 2000, \"gpus\": [{\"Core Clock(MHz)\": 1400}]}\n",
+      now);
+  ASSERT_EQ(trace.error, "");
+  auto& source = *trace.source;
+
+  EXPECT_EQ(source.PerformanceStatistics(0), nullptr);  // before the first line
+  now = 100;
+  auto d = source.PerformanceStatistics(0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->Value("Core Clock(MHz)"), Variant(1340));
+  EXPECT_EQ(d->Value("Power"), Variant(30.5));
+  EXPECT_EQ(d->Value("Name"), Variant("x"));
+  EXPECT_EQ(d->Value("Up"), Variant(true));
+  EXPECT_TRUE(d->Value("None").IsNil());
+  EXPECT_EQ(source.PerformanceStatistics(1), nullptr);   // null entry
+  EXPECT_EQ(source.PerformanceStatistics(2), nullptr);   // past the end
+  EXPECT_EQ(source.PerformanceStatistics(-1), nullptr);
+
+  // Each call gives a fresh dictionary.
+  d->Value("Core Clock(MHz)", 1);
+  EXPECT_EQ(source.PerformanceStatistics(0)->Value("Core Clock(MHz)"), Variant(1340));
+
+  now = 1999;
+  EXPECT_EQ(source.PerformanceStatistics(0)->Value("Core Clock(MHz)"), Variant(1340));
+  now = 50000;
+  EXPECT_EQ(source.PerformanceStatistics(0)->Value("Core Clock(MHz)"), Variant(1400));
+  EXPECT_EQ(source.PerformanceStatistics(1), nullptr);
+}
+
+TEST(Replay, RefusesABadTraceNamingFileLineAndWhat) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"{\"t\": 0, \"gpus\": []}\nnot json\n",
+       "trace.jsonl:2: not JSON at column 2: syntax error while parsing value - invalid literal; "
+       "last read: 'no'"},
+      {"{\"gpus\": []}", "trace.jsonl:1: missing \"t\""},
+      {"{\"t\": 0}", "trace.jsonl:1: missing \"gpus\""},
+      {"{\"t\": 5, \"gpus\": []}\n{\"t\": 4, \"gpus\": []}", "trace.jsonl:2: \"t\" goes back in time, from 5 to 4"},
+      {"{\"t\": -1, \"gpus\": []}", "trace.jsonl:1: \"t\" must not be negative, not -1"},
+      {"{\"t\": 1.5, \"gpus\": []}", "trace.jsonl:1: \"t\" must be a whole number of milliseconds, not 1.5"},
+      {"{\"t\": \"0\", \"gpus\": []}", "trace.jsonl:1: \"t\" must be a whole number of milliseconds, not \"0\""},
+      {"{\"t\": 0, \"gpus\": {}}", "trace.jsonl:1: \"gpus\" must be an array"},
+      {"{\"t\": 0, \"gpus\": [5]}", "trace.jsonl:1: gpus[0] must be an object or null"},
+      {"{\"t\": 0, \"gpus\": [{\"Fan\": [1]}]}",
+       "trace.jsonl:1: gpus[0] \"Fan\": a nested value (array) is not a statistic"},
+      {"{\"t\": 0, \"gpus\": [{\"Fan\": {\"a\": 1}}]}",
+       "trace.jsonl:1: gpus[0] \"Fan\": a nested value (object) is not a statistic"},
+      {"{\"t\": 0, \"gpus\": [{\"Fan\": 18446744073709551615}]}",
+       "trace.jsonl:1: gpus[0] \"Fan\": the number is outside the 64-bit range"},
+      {"{\"t\": 0, \"gpus\": [], \"extra\": 1}", "trace.jsonl:1: unknown field \"extra\" (t and gpus only)"},
+      {"[1, 2]", "trace.jsonl:1: a line must be a JSON object"},
+      {"", "trace.jsonl: the trace holds no lines"},
+  };
+  for (const auto& c : cases) {
+    std::int64_t now = 0;
+    const auto trace = Parse(c.text, now);
+    EXPECT_EQ(trace.error, c.error) << c.text;
+    EXPECT_EQ(trace.source, nullptr);
+  }
+}
+
+TEST(Replay, AMissingFileIsNamed) {
+  const auto trace = stats::LoadReplay("/nonexistent/trace.jsonl", [] { return 0; });
+  EXPECT_EQ(trace.error, "/nonexistent/trace.jsonl: cannot read the trace: No such file or directory");
+}
