@@ -289,6 +289,23 @@ TEST(AmdgpuSource, GpuRemovedWhileRunningAnswersNil) {
   EXPECT_EQ(Int(*d, kLoad), 5);
 }
 
+TEST(AmdgpuSource, GpuThatComesBackIsReadFromItsNewFiles) {
+  // As when the driver is unbound and bound again: the same card number and
+  // PCI address, new files.
+  TempTree t("two-gpus");
+  Source s(t.root());
+  ASSERT_NE(s.Read(1), nullptr);
+  const fs::path dev = t.Device("card1");
+  fs::remove_all(dev);
+  EXPECT_EQ(s.Read(1), nullptr);
+  fs::copy(amdgpu_test::FixtureDir("two-gpus") / fs::relative(dev, fs::canonical(t.root())), dev,
+           fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  Rewrite(dev / "gpu_busy_percent", "71\n");
+  const auto d = s.Read(1);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(Int(*d, kLoad), 71);
+}
+
 TEST(AmdgpuSource, RemovedFirstGpuMovesTheSecondToIndexZero) {
   TempTree t("two-gpus");
   Source s(t.root());

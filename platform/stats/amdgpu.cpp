@@ -139,6 +139,9 @@ struct Gpu {
       power1_input, fan1;
 
   std::optional<EngineTotals> previous;  // nullopt until the first reading
+  // Its files answered as a removed device's do. Never reused: a device that
+  // comes back at the same place has new files to open.
+  bool gone = false;
 };
 
 // One DRM client of some amdgpu GPU, through one of its fdinfo files.
@@ -201,7 +204,8 @@ class AmdgpuSource final : public StatisticsSource {
     std::vector<std::unique_ptr<Gpu>> next;
     for (Candidate& c : found) {
       auto same = std::find_if(gpus_.begin(), gpus_.end(), [&c](const std::unique_ptr<Gpu>& g) {
-        return g && g->card == c.card && g->pdev == c.pdev && g->device_dir == c.device_dir;
+        return g && !g->gone && g->card == c.card && g->pdev == c.pdev &&
+               g->device_dir == c.device_dir;
       });
       if (same != gpus_.end()) {
         next.push_back(std::move(*same));
@@ -300,6 +304,7 @@ class AmdgpuSource final : public StatisticsSource {
     const ReadResult status = ReadKept(*io_, g.runtime_status, status_buf.data(), status_buf.size());
     switch (status.status) {
       case ReadResult::Status::kGone:
+        g.gone = true;
         list_stale_ = true;
         return nullptr;
       case ReadResult::Status::kRefused:
