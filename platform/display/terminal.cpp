@@ -65,6 +65,16 @@ constexpr short kAlertPair = 2;
 constexpr const char* kHelp =
     "Enter/Down: menu  Up/Down: entry  Enter: choose  Left/Right: interval  Esc: close  q: quit";
 
+// The characters of frames and the slider: line drawing where the terminal
+// speaks UTF-8, plain ASCII elsewhere.
+struct Lines {
+  const char *h, *v, *top_left, *top_right, *tee_left, *tee_right, *bottom_left, *bottom_right,
+      *knob;
+};
+constexpr Lines kUtf8Lines{"\u2500", "\u2502", "\u250c", "\u2510", "\u251c",
+                           "\u2524", "\u2514", "\u2518", "\u25cf"};
+constexpr Lines kAsciiLines{"-", "|", "+", "+", "+", "+", "+", "+", "O"};
+
 // Where the open menu was drawn, for the mouse.
 struct MenuPlace {
   bool shown = false;
@@ -335,6 +345,21 @@ class Terminal final : public Display {
     return kLabelPair;
   }
 
+  // A frame's top, bottom or separator line from column left, `width` wide,
+  // drawn only before column `right`.
+  void DrawEdge(int y, int left, int width, int right, const char* start, const char* end,
+                attr_t attr = A_NORMAL) {
+    const Lines& lines = utf8_ ? kUtf8Lines : kAsciiLines;
+    int x = Repeat(y, left, start, 1, right, attr);
+    x = Repeat(y, x, lines.h, width - 2, right, attr);
+    Repeat(y, x, end, 1, right, attr);
+  }
+  void DrawSides(int y, int left, int width, int right, attr_t attr = A_NORMAL) {
+    const Lines& lines = utf8_ ? kUtf8Lines : kAsciiLines;
+    Repeat(y, left, lines.v, 1, right, attr);
+    Repeat(y, left + width - 1, lines.v, 1, right, attr);
+  }
+
   void DrawMenu(int rows, int cols) {
     const NSMenuMBS* menu = Menu();
     if (!menu) return;
@@ -350,33 +375,27 @@ class Terminal final : public Display {
     place_.track_left = place_.left + 2;
     const int left = place_.left;
     const int right = std::min(left + width, cols);  // first column not drawn
-    const char* h = utf8_ ? "\u2500" : "-";
-    const char* v = utf8_ ? "\u2502" : "|";
+    const Lines& lines = utf8_ ? kUtf8Lines : kAsciiLines;
 
-    const auto edge_line = [&](int y, const char* l, const char* r) {
-      int x = Repeat(y, left, l, 1, right);
-      x = Repeat(y, x, h, width - 2, right);
-      Repeat(y, x, r, 1, right);
-    };
-    edge_line(kMenuTop, utf8_ ? "\u250c" : "+", utf8_ ? "\u2510" : "+");
+    DrawEdge(kMenuTop, left, width, right, lines.top_left, lines.top_right);
     int y = kMenuTop + 1;
     for (std::size_t i = 0; i < entries.size() && y < rows; ++i, ++y) {
       const Row& row = entries[i];
       if (row.separator) {
-        edge_line(y, utf8_ ? "\u251c" : "+", utf8_ ? "\u2524" : "+");
+        DrawEdge(y, left, width, right, lines.tee_left, lines.tee_right);
         continue;
       }
       const attr_t attr = i == keys_.Selected() ? A_REVERSE : A_NORMAL;
-      Repeat(y, left, v, 1, right);
+      DrawSides(y, left, width, right);
       Repeat(y, left + 1, " ", width - 2, right, attr);
       const int limit = std::min(left + width - 2, right);
       int x = left + 2;
       if (row.slider) {
         const int knob = term::KnobColumn(row.slider->doubleValue(), row.slider->minValue(),
                                           row.slider->maxValue(), kTrackColumns);
-        x = Repeat(y, x, h, knob, limit, attr);
-        x = Repeat(y, x, utf8_ ? "\u25cf" : "O", 1, limit, attr | A_BOLD);
-        x = Repeat(y, x, h, kTrackColumns - knob - 1, limit, attr);
+        x = Repeat(y, x, lines.h, knob, limit, attr);
+        x = Repeat(y, x, lines.knob, 1, limit, attr | A_BOLD);
+        x = Repeat(y, x, lines.h, kTrackColumns - knob - 1, limit, attr);
         if (!row.label.empty()) ++x;
       }
       const term::Fitted text = term::FitRight(row.text, limit - x, EndMark());
@@ -385,9 +404,8 @@ class Terminal final : public Display {
         const term::Fitted label = term::FitRight(row.label, limit - x, EndMark());
         PutFitted(y, x, label, A_NORMAL, LabelPair(row.label_background));
       }
-      Repeat(y, left + width - 1, v, 1, right);
     }
-    if (y < rows) edge_line(y, utf8_ ? "\u2514" : "+", utf8_ ? "\u2518" : "+");
+    if (y < rows) DrawEdge(y, left, width, right, lines.bottom_left, lines.bottom_right);
   }
 
   void DrawMessage(int rows, int cols) {
@@ -409,13 +427,14 @@ class Terminal final : public Display {
     const int top = (rows - height) / 2;
     const int right = left + width;
     const int bottom = top + height - 1;
-    for (int y = top; y <= bottom; ++y) {
-      const bool edge = y == top || y == bottom;
-      Repeat(y, left, edge ? "+" : "|", 1, right, A_REVERSE);
-      Repeat(y, left + 1, edge ? "-" : " ", width - 2, right, A_REVERSE);
-      Repeat(y, right - 1, edge ? "+" : "|", 1, right, A_REVERSE);
+    const Lines& frame = utf8_ ? kUtf8Lines : kAsciiLines;
+    DrawEdge(top, left, width, right, frame.top_left, frame.top_right, A_REVERSE);
+    if (bottom > top) DrawEdge(bottom, left, width, right, frame.bottom_left, frame.bottom_right, A_REVERSE);
+    for (int y = top + 1; y < bottom; ++y) {
+      DrawSides(y, left, width, right, A_REVERSE);
+      Repeat(y, left + 1, " ", width - 2, right, A_REVERSE);
       const std::size_t line = static_cast<std::size_t>(y - top - 1);
-      if (edge || line >= lines.size()) continue;
+      if (line >= lines.size()) continue;
       const term::Fitted f = term::FitRight(lines[line], width - 4, EndMark());
       // The OK button is centred, the text starts at the left.
       const int x = line + 1 == lines.size() ? left + (width - f.width) / 2 : left + 2;
