@@ -168,7 +168,10 @@ class Terminal final : public Display {
   void Resized() override {
     if (!screen_) return;
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    int rows = 0, cols = 0;
+    getmaxyx(stdscr, rows, cols);
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+        (size.ws_row != rows || size.ws_col != cols)) {
       resizeterm(size.ws_row, size.ws_col);
     }
     MarkDirty();
@@ -469,7 +472,7 @@ class Terminal final : public Display {
 
   void HandleKey(int ch) {
     if (ch == KEY_MOUSE) return HandleMouse();
-    if (ch == KEY_RESIZE) return Resized();
+    if (ch == KEY_RESIZE) return;  // curses' echo of our own resizeterm()
     alert_.clear();
     term::Key key = term::Key::kOther;
     switch (ch) {
