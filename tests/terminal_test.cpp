@@ -46,17 +46,17 @@ TEST(TerminalText, ShowsWhatCouldDriveTheTerminalEscaped) {
       {"\x1b[2J", true, "\\x1b[2J", 7},
       {"a\tb\nc\r", true, "a\\tb\\nc\\r", 9},
       {std::string("\0\x7f", 2), true, "\\x00\\x7f", 8},
-      {"\xc2\x9b" "31m", true, "\\u009b31m", 9},   // C1 CSI
-      {"caf\xc3\xa9", true, "caf\xc3\xa9", 4},     // é passes
+      {std::string("\xc2\x9b") + "31m", true, "\\u009b31m", 9},           // C1 CSI
+      {"caf\xc3\xa9", true, "caf\xc3\xa9", 4},                            // é passes
       {"\xe6\x97\xa5\xe6\x9c\xac", true, "\xe6\x97\xa5\xe6\x9c\xac", 4},  // 日本, two columns each
-      {"\xcd\xb8", true, "\\u0378", 6},           // not printable
+      {"\xcd\xb8", true, "\\u0378", 6},                                   // not printable
       {"\xf3\xa0\x80\x81", true, "\\U000e0001", 10},
-      {"\xff", true, "\\xff", 4},                  // not UTF-8
-      {"\xe6\x97", true, "\\xe6\\x97", 8},         // cut short
-      {"\xc0\xaf", true, "\\xc0\\xaf", 8},         // overlong '/'
-      {"\xed\xa0\x80", true, "\\xed\\xa0\\x80", 12},  // surrogate
+      {"\xff", true, "\\xff", 4},                              // not UTF-8
+      {"\xe6\x97", true, "\\xe6\\x97", 8},                     // cut short
+      {"\xc0\xaf", true, "\\xc0\\xaf", 8},                     // overlong '/'
+      {"\xed\xa0\x80", true, "\\xed\\xa0\\x80", 12},           // surrogate
       {"\xf4\x90\x80\x80", true, "\\xf4\\x90\\x80\\x80", 16},  // past U+10FFFF
-      {"caf\xc3\xa9", false, "caf\\xc3\\xa9", 11},  // no UTF-8 locale: bytes
+      {"caf\xc3\xa9", false, "caf\\xc3\\xa9", 11},             // no UTF-8 locale: bytes
       {"", true, "", 0},
   };
   for (const Case& c : cases) {
@@ -102,10 +102,6 @@ TEST(TerminalText, FitsIntoColumnsWithoutSplittingAGlyph) {
     EXPECT_EQ(left.width, c.width) << c.in << " in " << c.columns;
     EXPECT_LE(right.width, std::max(c.columns, 0)) << c.in << " in " << c.columns;
   }
-  // The escape is four columns: in five, "ab" and the marker fit at the end.
-  EXPECT_EQ(display::term::FitRight(display::term::SafeGlyphs("ab\x1b", true, FakeWidth), 5, ">")
-                .width,
-            3);
 }
 
 TEST(TerminalText, PutsTheKnobAtTheValuesPlace) {

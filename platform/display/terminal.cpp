@@ -245,7 +245,8 @@ class Terminal final : public Display {
     return x;
   }
   int Repeat(int y, int x, const char* what, int count, int limit, attr_t attr = A_NORMAL) {
-    return Put(y, x, std::vector<Glyph>(static_cast<std::size_t>(std::max(count, 0)), Glyph{what, 1}),
+    return Put(y, x,
+               std::vector<Glyph>(static_cast<std::size_t>(std::max(count, 0)), Glyph{what, 1}),
                limit, attr);
   }
   int PutFitted(int y, int x, const term::Fitted& f, attr_t attr = A_NORMAL, short pair = 0) {
@@ -290,16 +291,17 @@ class Terminal final : public Display {
   void DrawHelp(int cols) {
     if (!alert_.empty()) {
       const std::string text = "Exception " + alert_ + " (any key clears this)";
-      PutFitted(1, 0, term::FitRight(Safe(text), cols, EndMark()), A_BOLD, has_colors() ? kAlertPair : 0);
+      PutFitted(1, 0, term::FitRight(Safe(text), cols, EndMark()), A_BOLD,
+                has_colors() ? kAlertPair : 0);
     } else {
       PutFitted(1, 0, term::FitRight(Safe(kHelp), cols, EndMark()), A_DIM);
     }
   }
 
   struct Row {
-    std::vector<Glyph> text;                      // an entry's title
-    std::shared_ptr<NSSliderMBS> slider;          // the interval row
-    std::vector<Glyph> label;                     // its label, padded
+    std::vector<Glyph> text;              // an entry's title
+    std::shared_ptr<NSSliderMBS> slider;  // the interval row
+    std::vector<Glyph> label;             // its label, padded
     std::shared_ptr<NSColorMBS> label_background;
     bool separator = false;
   };
@@ -337,10 +339,11 @@ class Terminal final : public Display {
 
   short LabelPair(const std::shared_ptr<NSColorMBS>& background) {
     if (!background || !has_colors()) return 0;
-    const short color = COLORS >= 256 ? static_cast<short>(term::NearestColor256(
-                                            background->redComponent(), background->greenComponent(),
-                                            background->blueComponent()))
-                                      : COLOR_WHITE;
+    const short color = COLORS >= 256
+                            ? static_cast<short>(term::NearestColor256(background->redComponent(),
+                                                                       background->greenComponent(),
+                                                                       background->blueComponent()))
+                            : COLOR_WHITE;
     if (color != label_color_) {
       init_pair(kLabelPair, COLOR_BLACK, color);
       label_color_ = color;
@@ -432,7 +435,8 @@ class Terminal final : public Display {
     const int bottom = top + height - 1;
     const Lines& frame = utf8_ ? kUtf8Lines : kAsciiLines;
     DrawEdge(top, left, width, right, frame.top_left, frame.top_right, A_REVERSE);
-    if (bottom > top) DrawEdge(bottom, left, width, right, frame.bottom_left, frame.bottom_right, A_REVERSE);
+    if (bottom > top)
+      DrawEdge(bottom, left, width, right, frame.bottom_left, frame.bottom_right, A_REVERSE);
     for (int y = top + 1; y < bottom; ++y) {
       DrawSides(y, left, width, right, A_REVERSE);
       Repeat(y, left + 1, " ", width - 2, right, A_REVERSE);
@@ -474,34 +478,18 @@ class Terminal final : public Display {
     if (ch == KEY_MOUSE) return HandleMouse();
     if (ch == KEY_RESIZE) return;  // curses' echo of our own resizeterm()
     alert_.clear();
+    static constexpr struct {
+      int ch;
+      term::Key key;
+    } kKeys[] = {
+        {KEY_UP, term::Key::kUp},       {KEY_DOWN, term::Key::kDown}, {KEY_LEFT, term::Key::kLeft},
+        {KEY_RIGHT, term::Key::kRight}, {'\n', term::Key::kEnter},    {'\r', term::Key::kEnter},
+        {KEY_ENTER, term::Key::kEnter}, {27, term::Key::kEscape},     {'q', term::Key::kQuit},
+        {'Q', term::Key::kQuit},
+    };
     term::Key key = term::Key::kOther;
-    switch (ch) {
-      case KEY_UP:
-        key = term::Key::kUp;
-        break;
-      case KEY_DOWN:
-        key = term::Key::kDown;
-        break;
-      case KEY_LEFT:
-        key = term::Key::kLeft;
-        break;
-      case KEY_RIGHT:
-        key = term::Key::kRight;
-        break;
-      case '\n':
-      case '\r':
-      case KEY_ENTER:
-        key = term::Key::kEnter;
-        break;
-      case 27:
-        key = term::Key::kEscape;
-        break;
-      case 'q':
-      case 'Q':
-        key = term::Key::kQuit;
-        break;
-      default:
-        break;
+    for (const auto& k : kKeys) {
+      if (k.ch == ch) key = k.key;
     }
     keys_.Handle(key, Menu());
   }
