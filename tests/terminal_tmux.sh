@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Drives the real program in a real terminal: tmux runs it at a fixed size,
+# the screen is read back with capture-pane and keys (and mouse reports) are
+# typed into it. Checks the title, the open menu against a golden screen,
+# the slider and its label, choosing the maxima entry and Quit, and that the
+# terminal is given back (exit status, tty modes, alternate screen, mouse).
+# Then the edges: a narrow and a one-cell terminal, Ctrl-C, end of input, a
+# message box.
+#
+# Usage: bash tests/terminal_tmux.sh PATH-TO-VORELKA   (from the repository root)
+set -euo pipefail
+
+vorelka=$(realpath "${1:?usage: terminal_tmux.sh PATH-TO-VORELKA}")
+cd "$(dirname "$0")/.."
+golden=tests/golden/terminal/menu.txt
+trace=examples/desktop-video.jsonl
+
+if ! command -v tmux >/dev/null; then
+  echo "tmux is needed for this test (apt-get install tmux)" >&2
+  exit 1
+fi
+
+export LC_ALL=C.UTF-8
+unset TMUX
+socket="vorelka-test-$$-$RANDOM"
+work=$(mktemp -d)
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+cleanup() {
+  tm kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The pane runs the program, then tells how it ended and what it left the
+# tty in, and stays so that the screen can still be read.
+cat >"$work/run.sh" <<'EOF'
+if [ "$1" = --stdin-null ]; then
+  shift
+  "$@" </dev/null
+else
+  "$@"
+fi
+echo "exit=$?"
+echo "tty: $(stty -a | tr ' ;' '\n\n' | grep -E '^-?(isig|icanon|echo)$' | tr '\n' ' ')"
+exec sleep 600
+EOF
+
+term=screen
+if infocmp tmux-256color >/dev/null 2>&1; then term=tmux-256color; fi
+tm start-server \; set -g default-terminal "$term" \; set -g exit-empty off
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+screen_of() { tm capture-pane -p -t "$1"; }
+
+# Polls the screen, for a few seconds at the most, until the pattern (an
+# extended regular expression) is there, or with "!" gone.
+wait_for() {
+  local session=$1 pattern=$2 want=0 what=show shown
+  if [ "$pattern" = "!" ]; then want=1 pattern=$3 what=lose; fi
+  local deadline=$((SECONDS + 15))
+  while :; do
+    shown=$(screen_of "$session")
+    local found=1
+    grep -qE -- "$pattern" <<<"$shown" && found=0
+    [ $found = $want ] && return 0
+    if ((SECONDS >= deadline)); then
+      fail "$session: timed out waiting for the screen to $what '$pattern'; it shows:"
+      printf '%s\n' "$shown" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+
+start() {
+  local session=$1
+  shift
+  tm new-session -d -s "$session" -x 100 -y 20 bash "$work/run.sh" "$@"
+}
+
+# How the program left the terminal: status 0, the tty back in its usual
+# modes, the alternate screen left, mouse reports off, the cursor shown.
+check_restored() {
+  local session=$1 shown flags
+  wait_for "$session" '^tty: '
+  shown=$(screen_of "$session")
+  grep -qx 'exit=0' <<<"$shown" || fail "$session: the exit status is not 0"
+  grep -qx 'tty: isig icanon echo' <<<"$shown" || fail "$session: tty modes not restored"
+  ! grep -q 'Load:' <<<"$shown" || fail "$session: the program's screen stayed"
+  flags=$(tm display -p -t "$session" \
+    '#{alternate_on}#{mouse_standard_flag}#{mouse_button_flag}#{mouse_any_flag}#{cursor_flag}')
+  [ "$flags" = 00001 ] || fail "$session: alternate screen, mouse or cursor not restored ($flags)"
+}
+
+# X10 mouse report of button code b (0 press, 3 release) at column x, row y.
+mouse() {
+  local b=$1 x=$2 y=$3
+  tm send-keys -t "$4" -H 1b 5b 4d "$(printf %x $((32 + b)))" "$(printf %x $((33 + x)))" \
+    "$(printf %x $((33 + y)))"
+}
+click() { mouse 0 "$1" "$2" "$3"; mouse 3 "$1" "$2" "$3"; }
+
+# -- The keys ------------------------------------------------------------------
+start keys "$vorelka" --ui=terminal --source=replay:$trace
+# The last line of the trace: from here on nothing on the screen changes.
+wait_for keys '^ +Load:40 % .* RPM$'
+tm send-keys -t keys Down
+wait_for keys 'Quit'
+if ! diff -u "$golden" <(screen_of keys | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'); then
+  fail "the open menu differs from $golden"
+fi
+
+tm send-keys -t keys Down Right
+wait_for keys ' 1600 mS '
+tm send-keys -t keys Right
+wait_for keys '│ ─────●─+  1700 mS  │'
+tm send-keys -t keys Left Left Left
+wait_for keys ' 1400 mS '
+
+tm send-keys -t keys Up Enter  # the maxima entry: chosen, the menu closes
+wait_for keys ! 'Quit'
+wait_for keys '^ +Load:40 % .* RPM$'
+
+tm send-keys -t keys Enter
+wait_for keys 'Quit'
+wait_for keys ' 1400 mS '  # the interval kept
+tm send-keys -t keys Down Down Enter
+check_restored keys
+
+# -- The mouse -------------------------------------------------------------------
+start mouse "$vorelka" --ui=terminal --source=replay:$trace
+wait_for mouse '^ +Load:.* RPM$'
+title_left=$(screen_of mouse | head -1 | awk '{ print index($0, "Load:") - 1 }')
+click "$((title_left + 3))" 0 mouse
+wait_for mouse 'Quit'
+# The track starts two columns into the box, on the fourth row of the menu.
+mouse 0 "$((title_left + 2 + 10))" 5 mouse
+wait_for mouse ' 2800 mS '
+mouse 32 "$((title_left + 2 + 40))" 5 mouse  # dragged past the end
+wait_for mouse ' 5000 mS '
+mouse 3 "$((title_left + 2 + 40))" 5 mouse
+click 1 15 mouse  # elsewhere: the menu closes
+wait_for mouse ! 'Quit'
+click "$((title_left + 3))" 0 mouse
+wait_for mouse ' 5000 mS '
+click "$((title_left + 3))" 7 mouse
+check_restored mouse
+
+# -- A narrow terminal, a single cell, Ctrl-C -------------------------------------
+start narrow "$vorelka" --ui=terminal --source=replay:$trace
+wait_for narrow '^ +Load:40 % .* RPM$'
+tm resize-window -t narrow -x 30 -y 3
+# Cut at its left edge, never wrapped.
+wait_for narrow '^…z  T:47 C  P:55 W  F:1400 RPM$'
+tm send-keys -t narrow Down
+tm resize-window -t narrow -x 1 -y 1
+tm resize-window -t narrow -x 100 -y 20
+wait_for narrow '^ +Load:40 % .* RPM$'
+wait_for narrow 'Quit'
+tm send-keys -t narrow C-c
+check_restored narrow
+
+# -- The end of input -----------------------------------------------------------
+start eof --stdin-null "$vorelka" --ui=terminal --source=replay:$trace
+check_restored eof
+
+# -- A message box ---------------------------------------------------------------
+start box "$vorelka" --ui=terminal --no-popovers --source=replay:$trace
+wait_for box 'Please update to Mac OS X 10.7 \(Lion\)'
+wait_for box '\[ OK \]'
+tm send-keys -t box Enter
+wait_for box ! 'Please update'
+tm send-keys -t box q
+check_restored box
+
+if ((failures > 0)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "terminal test passed"
