@@ -13,7 +13,8 @@ set -euo pipefail
 vorelka=$(realpath "${1:?usage: terminal_tmux.sh PATH-TO-VORELKA}")
 cd "$(dirname "$0")/.."
 golden=tests/golden/terminal/menu.txt
-trace=examples/desktop-video.jsonl
+# A trace of its own, so that the examples can change without touching this test.
+trace=tests/golden/terminal/trace.jsonl
 
 if ! command -v tmux >/dev/null; then
   echo "tmux is needed for this test (apt-get install tmux)" >&2
