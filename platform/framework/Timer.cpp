@@ -1,5 +1,7 @@
 #include "platform/framework/Timer.h"
 
+#include <limits>
+
 #include "platform/display/display.h"
 #include "platform/framework/event_loop.h"
 #include "platform/framework/runtime.h"
@@ -7,6 +9,15 @@
 namespace {
 
 std::int64_t Interval(std::int64_t period) { return period < 1 ? 1 : period; }
+
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+
+// The moment one interval after `from`. A Period can be any Integer, so a
+// sum past the clock's range means never rather than wrapping into the past.
+std::int64_t After(std::int64_t from, std::int64_t period) {
+  const std::int64_t interval = Interval(period);
+  return from > kNever - interval ? kNever : from + interval;
+}
 
 }  // namespace
 
@@ -37,7 +48,7 @@ void Timer::Mode(std::int64_t mode) {
   if (!Running()) {
     Disarm();
   } else if (!was_running) {
-    if (loop::EventLoop* ev = runtime::Loop()) Arm(ev->Now() + Interval(period_));
+    if (loop::EventLoop* ev = runtime::Loop()) Arm(After(ev->Now(), period_));
   }
 }
 
@@ -46,7 +57,7 @@ void Timer::Period(std::int64_t period_ms) {
   period_ = period_ms;
   if (display::Display* d = runtime::CurrentDisplay()) d->TimerPeriod(period_);
   if (Running()) {
-    if (loop::EventLoop* ev = runtime::Loop()) Arm(ev->Now() + Interval(period_));
+    if (loop::EventLoop* ev = runtime::Loop()) Arm(After(ev->Now(), period_));
   }
 }
 
@@ -55,7 +66,7 @@ void Timer::Enabled(bool enabled) {
   enabled_ = enabled;
   if (display::Display* d = runtime::CurrentDisplay()) d->TimerEnabled(enabled_);
   if (Running()) {
-    if (loop::EventLoop* ev = runtime::Loop()) Arm(ev->Now() + Interval(period_));
+    if (loop::EventLoop* ev = runtime::Loop()) Arm(After(ev->Now(), period_));
   } else {
     Disarm();
   }
@@ -68,7 +79,9 @@ void Timer::AddActionHandler(std::function<void(Timer&)> handler) {
 void Timer::Arm(std::int64_t due) {
   Disarm();
   loop::EventLoop* ev = runtime::Loop();
-  if (!ev) return;
+  // A tick due never is not put on the loop: on a virtual clock that has
+  // reached the end of time it would be due at once, again and again.
+  if (!ev || due == kNever) return;
   due_ = due;
   armed_ = ev->At(due, [this] { Fire(); });
   armed_generation_ = runtime::HostGeneration();
@@ -96,7 +109,7 @@ void Timer::Fire() {
   if (armed_ != 0 || !Running()) return;
   loop::EventLoop* ev = runtime::Loop();
   if (!ev) return;
-  std::int64_t next = fired_due + Interval(period_);
-  if (next <= ev->Now()) next = ev->Now() + Interval(period_);
+  std::int64_t next = After(fired_due, period_);
+  if (next <= ev->Now()) next = After(ev->Now(), period_);
   Arm(next);
 }

@@ -20,13 +20,20 @@ RealClock::RealClock() : start_ns_(MonotonicNs()) {}
 Millis RealClock::Now() const { return (MonotonicNs() - start_ns_) / 1'000'000; }
 
 int RealClock::Wait(std::span<pollfd> fds, Millis deadline) {
+  // A wait ends after at most this long (about 11 days); the loop then waits
+  // again. It also keeps the nanosecond arithmetic below far from overflow.
+  constexpr std::int64_t kLongestWaitMs = 1'000'000'000;
   int timeout = -1;
   if (deadline != kNoDeadline) {
-    // Round up so that the wait never ends just before the deadline, which
-    // would cost a second wake-up for the same event.
-    const std::int64_t left_ns = deadline * 1'000'000 - (MonotonicNs() - start_ns_);
-    const std::int64_t left_ms = left_ns <= 0 ? 0 : (left_ns + 999'999) / 1'000'000;
-    timeout = left_ms > 1'000'000'000 ? 1'000'000'000 : static_cast<int>(left_ms);
+    const std::int64_t now_ns = MonotonicNs() - start_ns_;
+    if (deadline - now_ns / 1'000'000 > kLongestWaitMs) {
+      timeout = static_cast<int>(kLongestWaitMs);
+    } else {
+      // Round up so that the wait never ends just before the deadline, which
+      // would cost a second wake-up for the same event.
+      const std::int64_t left_ns = deadline * 1'000'000 - now_ns;
+      timeout = left_ns <= 0 ? 0 : static_cast<int>((left_ns + 999'999) / 1'000'000);
+    }
   }
   const int n = poll(fds.data(), fds.size(), timeout);
   return n < 0 && errno == EINTR ? 0 : n;

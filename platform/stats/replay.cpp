@@ -82,6 +82,13 @@ std::string ParseLine(std::string_view text, Line& out) {
     const std::string what = e.what();
     const auto column = what.find("column ");
     return "not JSON at " + (column == std::string::npos ? what : what.substr(column));
+  } catch (const json::out_of_range& e) {
+    // JSON allows 1e999; a double does not. The library's message ends with
+    // the number in quotes.
+    const std::string what = e.what();
+    const auto number = what.find('\'');
+    return "a number is outside the range of a double" +
+           (number == std::string::npos ? std::string() : ": " + what.substr(number));
   }
   if (!doc.is_object()) return "a line must be a JSON object";
   for (const auto& [key, value] : doc.items()) {
