@@ -1,5 +1,7 @@
 #include "app/VORELKA.h"
 
+#include <typeinfo>
+
 #include "app/MyCocoamenuitem.h"
 #include "app/MyNSSliderMBS.h"
 #include "app/reading.h"
@@ -15,6 +17,9 @@
 std::shared_ptr<VORELKA> App() {
   const std::shared_ptr<Application> app = runtime::GetAppObject();
   if (!app) return nullptr;
+  // A tick reaches the application object some thirty times; the exact
+  // class needs no search of the class hierarchy.
+  if (typeid(*app) == typeid(VORELKA)) return std::static_pointer_cast<VORELKA>(app);
   auto vorelka = std::dynamic_pointer_cast<VORELKA>(app);
   if (!vorelka) throw TypeMismatchException("the running application is not a VORELKA");
   return vorelka;

@@ -2,18 +2,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/framework/MenuItem.h"
 #include "platform/framework/Variant.h"
 #include "platform/framework/event_loop.h"
 #include "platform/framework/runtime.h"
+#include "platform/framework/text_file.h"
 #include "platform/toolkit/NSMenuMBS.h"
 #include "platform/toolkit/NSStatusItemMBS.h"
 #include "platform/toolkit/NSViewMBS.h"
@@ -21,8 +21,22 @@
 namespace display {
 
 std::string JsonString(std::string_view s) {
-  return nlohmann::json(std::string(s)).dump(-1, ' ', false,
-                                             nlohmann::json::error_handler_t::replace);
+  // Every title goes through here once a tick. Printable ASCII without a
+  // quote or backslash is its own JSON text; anything else takes the
+  // library's escaping and its replacement of bytes that are not UTF-8.
+  const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
+    return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+  });
+  if (!plain) {
+    return nlohmann::json(std::string(s)).dump(-1, ' ', false,
+                                               nlohmann::json::error_handler_t::replace);
+  }
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  out += s;
+  out += '"';
+  return out;
 }
 
 // Scripted actions ---------------------------------------------------------
@@ -93,15 +107,13 @@ LoadedActions ParseActions(std::string_view text, const std::string& file_name) 
 }
 
 LoadedActions LoadActions(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  runtime::TextFile file = runtime::ReadTextFile(path, "the actions file");
+  if (!file.error.empty()) {
     LoadedActions r;
-    r.error = path + ": cannot read the actions file: " + std::strerror(errno);
+    r.error = std::move(file.error);
     return r;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseActions(text.str(), path);
+  return ParseActions(file.text, path);
 }
 
 bool HasQuit(const std::vector<ScriptedAction>& actions) {

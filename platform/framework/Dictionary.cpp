@@ -3,7 +3,8 @@
 #include "platform/framework/exceptions.h"
 
 const Variant* Dictionary::Find(const Variant& key) const {
-  for (const auto& [k, v] : entries_) {
+  if (!entries_) return nullptr;
+  for (const auto& [k, v] : *entries_) {
     if (k == key) return &v;
   }
   return nullptr;
@@ -15,11 +16,16 @@ const Variant& Dictionary::Value(const Variant& key) const {
 }
 
 void Dictionary::Value(const Variant& key, Variant value) {
-  for (auto& [k, v] : entries_) {
+  if (!entries_) {
+    entries_ = std::make_shared<Entries>();
+  } else if (entries_.use_count() > 1) {
+    entries_ = std::make_shared<Entries>(*entries_);  // the other copies keep theirs
+  }
+  for (auto& [k, v] : *entries_) {
     if (k == key) {
       v = std::move(value);
       return;
     }
   }
-  entries_.emplace_back(key, std::move(value));
+  entries_->emplace_back(key, std::move(value));
 }

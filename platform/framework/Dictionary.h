@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,13 @@ class Dictionary {
   void Value(const Variant& key, Variant value);
 
   bool HasKey(const Variant& key) const { return Find(key) != nullptr; }
-  std::size_t KeyCount() const { return entries_.size(); }
+  std::size_t KeyCount() const { return entries_ ? entries_->size() : 0; }
 
  private:
+  using Entries = std::vector<std::pair<Variant, Variant>>;
   const Variant* Find(const Variant& key) const;
-  std::vector<std::pair<Variant, Variant>> entries_;
+  // Copies share their entries until one of them stores a value. A
+  // statistics source hands out a fresh dictionary at every reading; as a
+  // copy of one it keeps, that costs a reference count, not a dozen strings.
+  std::shared_ptr<Entries> entries_;
 };

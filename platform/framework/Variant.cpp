@@ -100,13 +100,17 @@ std::string Variant::StringValue() const {
 }
 
 bool operator==(const Variant& a, const Variant& b) {
-  if (a.Type() != b.Type()) return false;
-  if (a.Type() == Variant::Kind::kDouble) {
-    const double x = std::get<double>(a.v_);
-    const double y = std::get<double>(b.v_);
-    return x == y || (std::isnan(x) && std::isnan(y));
+  // Dictionary lookups compare keys this way many times a tick: one test of
+  // the kind, then the value, without the generic visit of std::variant.
+  if (a.v_.index() != b.v_.index()) return false;
+  if (const auto* x = std::get_if<std::string>(&a.v_)) return *x == *std::get_if<std::string>(&b.v_);
+  if (const auto* x = std::get_if<std::int64_t>(&a.v_)) return *x == *std::get_if<std::int64_t>(&b.v_);
+  if (const auto* x = std::get_if<double>(&a.v_)) {
+    const double y = *std::get_if<double>(&b.v_);
+    return *x == y || (std::isnan(*x) && std::isnan(y));
   }
-  return a.v_ == b.v_;
+  if (const auto* x = std::get_if<bool>(&a.v_)) return *x == *std::get_if<bool>(&b.v_);
+  return true;  // both nil
 }
 
 std::string ToText(std::int64_t value) {

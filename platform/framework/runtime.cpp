@@ -84,8 +84,13 @@ void InstallSignalHandlers(loop::EventLoop& loop) {
   });
 }
 
-[[noreturn]] void Refuse(const std::string& why) {
-  std::fprintf(stderr, "vorelka: %s\nTry 'vorelka --help' for the options.\n", why.c_str());
+// A bad option earns a pointer to the usage; a bad file is named in its one
+// line, and the options are not at fault.
+enum class Hint { kUsage, kNone };
+
+[[noreturn]] void Refuse(const std::string& why, Hint hint = Hint::kUsage) {
+  std::fprintf(stderr, "vorelka: %s\n%s", why.c_str(),
+               hint == Hint::kUsage ? "Try 'vorelka --help' for the options.\n" : "");
   std::exit(2);
 }
 
@@ -117,7 +122,7 @@ void RuntimeInit(int argc, char** argv) {
 
   if (o.source == Options::Source::kReplay) {
     stats::LoadedTrace trace = stats::LoadReplay(o.replay_file, now);
-    if (!trace.error.empty()) Refuse(trace.error);
+    if (!trace.error.empty()) Refuse(trace.error, Hint::kNone);
     host.source = std::move(trace.source);
   } else {
     host.source = stats::MakeAmdgpuSource(o.sysfs_root, now);
@@ -126,7 +131,7 @@ void RuntimeInit(int argc, char** argv) {
   std::vector<display::ScriptedAction> actions;
   if (!o.actions_file.empty()) {
     display::LoadedActions loaded = display::LoadActions(o.actions_file);
-    if (!loaded.error.empty()) Refuse(loaded.error);
+    if (!loaded.error.empty()) Refuse(loaded.error, Hint::kNone);
     actions = std::move(loaded.actions);
   }
   if (o.virtual_clock && !o.run_for_ms && !display::HasQuit(actions)) {

@@ -1,25 +1,25 @@
 #include "platform/stats/replay.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <utility>
 #include <vector>
+
+#include "platform/framework/text_file.h"
 
 namespace stats {
 
 namespace {
 
-using Gpu = std::vector<std::pair<std::string, Variant>>;
+// One GPU's statistics at one moment, built once when the trace is loaded:
+// each answer is a copy, which costs far less than building it anew.
+using Gpu = std::shared_ptr<const Dictionary>;
 
 struct Line {
   std::int64_t t;
-  std::vector<std::optional<Gpu>> gpus;  // nullopt: no GPU at that index
+  std::vector<Gpu> gpus;  // nullptr: no GPU at that index
 };
 
 class Replay final : public StatisticsSource {
@@ -34,11 +34,9 @@ class Replay final : public StatisticsSource {
     if (after == lines_.begin() || index < 0) return nullptr;
     const Line& line = *std::prev(after);
     if (static_cast<std::uint64_t>(index) >= line.gpus.size()) return nullptr;
-    const auto& gpu = line.gpus[static_cast<std::size_t>(index)];
+    const Gpu& gpu = line.gpus[static_cast<std::size_t>(index)];
     if (!gpu) return nullptr;
-    auto dict = std::make_shared<Dictionary>();
-    for (const auto& [key, value] : *gpu) dict->Value(Variant(key), value);
-    return dict;
+    return std::make_shared<Dictionary>(*gpu);
   }
 
  private:
@@ -112,11 +110,11 @@ std::string ParseLine(std::string_view text, Line& out) {
   for (std::size_t i = 0; i < gpus->size(); ++i) {
     const json& g = (*gpus)[i];
     if (g.is_null()) {
-      out.gpus.emplace_back(std::nullopt);
+      out.gpus.emplace_back(nullptr);
       continue;
     }
     if (!g.is_object()) return "gpus[" + std::to_string(i) + "] must be an object or null";
-    Gpu gpu;
+    auto gpu = std::make_shared<Dictionary>();
     for (const auto& [key, value] : g.items()) {
       std::optional<Variant> v = ToVariant(value);
       if (!v) {
@@ -125,7 +123,7 @@ std::string ParseLine(std::string_view text, Line& out) {
                                   : std::string("a nested value (") + value.type_name() +
                                         ") is not a statistic");
       }
-      gpu.emplace_back(key, std::move(*v));
+      gpu->Value(Variant(key), std::move(*v));
     }
     out.gpus.emplace_back(std::move(gpu));
   }
@@ -166,20 +164,13 @@ LoadedTrace ParseReplay(std::string_view text, const std::string& file_name,
 }
 
 LoadedTrace LoadReplay(const std::string& path, std::function<std::int64_t()> now_ms) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  runtime::TextFile file = runtime::ReadTextFile(path, "the trace");
+  if (!file.error.empty()) {
     LoadedTrace r;
-    r.error = path + ": cannot read the trace: " + std::strerror(errno);
+    r.error = std::move(file.error);
     return r;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    LoadedTrace r;
-    r.error = path + ": cannot read the trace: " + std::strerror(errno);
-    return r;
-  }
-  return ParseReplay(text.str(), path, std::move(now_ms));
+  return ParseReplay(file.text, path, std::move(now_ms));
 }
 
 }  // namespace stats

@@ -1,0 +1,37 @@
+# The transcript cannot be written: stdout closed, full, or its reader gone.
+# The program says so once on stderr and quits in order with status 1; it is
+# never killed by SIGPIPE.
+set -u
+bin=$1
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+failures=0
+run=("$bin" --ui=headless --virtual-clock --source=replay:examples/desktop-video.jsonl)
+
+# name | status | stderr file | expected reason
+expect() {
+  local name=$1 status=$2 err=$3 reason=$4
+  local wanted="vorelka: cannot write the transcript to standard output: $reason"
+  if [ "$status" -ne 1 ] || [ "$(cat "$err")" != "$wanted" ]; then
+    echo "FAIL: $name: status $status (wanted 1)"
+    echo "  stderr: $(cat "$err")"
+    echo "  wanted: $wanted"
+    failures=$((failures + 1))
+  fi
+}
+
+"${run[@]}" --run-for=9000 >&- 2>"$dir/closed.err"
+expect "stdout closed" $? "$dir/closed.err" "Bad file descriptor"
+
+"${run[@]}" --run-for=9000 >/dev/full 2>"$dir/full.err"
+expect "stdout full" $? "$dir/full.err" "No space left on device"
+
+# The reader takes one line and goes; the program writes on (a long run on
+# the virtual clock) until a write finds the pipe broken.
+"${run[@]}" --run-for=100000000 2>"$dir/pipe.err" | head -n 1 >"$dir/pipe.out"
+statuses=("${PIPESTATUS[@]}")
+expect "reader gone" "${statuses[0]}" "$dir/pipe.err" "Broken pipe"
+[ "$(wc -l <"$dir/pipe.out")" -eq 1 ] || { echo "FAIL: reader gone: head saw no line"; failures=$((failures + 1)); }
+
+[ $failures -eq 0 ] && echo "every failed write reported once, orderly exit 1"
+exit $((failures > 0))
