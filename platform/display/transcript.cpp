@@ -20,7 +20,10 @@
 
 namespace display {
 
-std::string JsonString(std::string_view s) {
+namespace {
+
+// Appends s to out as a JSON string literal.
+void AppendJsonString(std::string& out, std::string_view s) {
   // Every title goes through here once a tick. Printable ASCII without a
   // quote or backslash is its own JSON text; anything else takes the
   // library's escaping and its replacement of bytes that are not UTF-8.
@@ -28,14 +31,21 @@ std::string JsonString(std::string_view s) {
     return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
   });
   if (!plain) {
-    return nlohmann::json(std::string(s)).dump(-1, ' ', false,
+    out += nlohmann::json(std::string(s)).dump(-1, ' ', false,
                                                nlohmann::json::error_handler_t::replace);
+    return;
   }
-  std::string out;
-  out.reserve(s.size() + 2);
   out += '"';
   out += s;
   out += '"';
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  AppendJsonString(out, s);
   return out;
 }
 
@@ -182,7 +192,12 @@ class Transcript final : public Display {
     Write("status-item shown");
   }
   void StatusItemTitle(const NSStatusItemMBS& item) override {
-    Write("status-item title " + JsonString(item.Title()));
+    // Once a tick: built in the reused line, without a string in between.
+    if (failed_) return;
+    std::string& line = BeginLine();
+    line += "status-item title ";
+    AppendJsonString(line, item.Title());
+    EndLine();
   }
   void StatusItemMenu(const NSStatusItemMBS& item) override {
     Write("status-item menu");
@@ -220,14 +235,25 @@ class Transcript final : public Display {
   void Exit(int code) override { Write("exit " + std::to_string(code)); }
 
  private:
-  void Write(const std::string& what) {
+  void Write(std::string_view what) {
     if (failed_) return;
+    BeginLine() += what;
+    EndLine();
+  }
+
+  // The line under construction starts with the clock's milliseconds.
+  std::string& BeginLine() {
     const loop::EventLoop* ev = runtime::Loop();
-    std::string line = ToText(ev ? ev->Now() : 0);
-    line += ' ';
-    line += what;
-    line += '\n';
-    if (!sink_(line)) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, ev ? ev->Now() : 0);
+    line_.assign(digits, end);
+    line_ += ' ';
+    return line_;
+  }
+
+  void EndLine() {
+    line_ += '\n';
+    if (!sink_(line_)) {
       // Nobody can read what we show any more: quit in order.
       failed_ = true;
       runtime::RequestQuit(1);
@@ -269,6 +295,7 @@ class Transcript final : public Display {
   Sink sink_;
   std::vector<ScriptedAction> actions_;
   std::weak_ptr<NSStatusItemMBS> item_;
+  std::string line_;  // kept, so that a line costs no allocation
   bool failed_ = false;
 };
 
