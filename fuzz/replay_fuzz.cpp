@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/display/transcript.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/exceptions.h"
@@ -40,9 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           (void)value.Int64Value();
         } catch (const TypeMismatchException&) {
         }
-        // What a display writes must never carry a raw control character.
-        for (const char c : display::JsonString(value.StringValue())) {
+        // What a display writes must never carry a raw control character,
+        // and the shortcut for plain text must give what the library gives.
+        const std::string text = value.StringValue();
+        const std::string quoted = display::JsonString(text);
+        for (const char c : quoted) {
           if (static_cast<unsigned char>(c) < 0x20) std::abort();
+        }
+        if (quoted != nlohmann::json(text).dump(-1, ' ', false,
+                                                nlohmann::json::error_handler_t::replace)) {
+          std::abort();
         }
       }
     }
