@@ -1,6 +1,7 @@
-# SIGTERM and SIGINT on the real clock: between ticks, and again during the
-# 0.2 s pause of Close. Either way there is one orderly exit with status 0:
-# the status item closed once, the pause kept, "exit 0" last.
+# A second SIGTERM or SIGINT on the real clock, arriving during the 0.2 s
+# pause of Close that the first one began (a single signal between ticks is
+# tests/signals.sh). There is still one orderly exit with status 0: the
+# status item closed once, the pause kept in full, "exit 0" last.
 # The test waits for transcript lines (with a bound), never for set times.
 set -u
 bin=$1
@@ -29,9 +30,20 @@ wait_line() {
   return 1
 }
 
-# first signal | second signal during the pause, or "" for none
+# Waits (2 s at most) until the process sleeps in the pause, as far as the
+# kernel shows where it waits; a kernel that hides it gets the signal at once.
+in_pause() {
+  local i wchan
+  for ((i = 0; i < 200; i++)); do
+    wchan=$(cat "/proc/$pid/wchan" 2>/dev/null) || return
+    [[ $wchan == *nanosleep* || -z $wchan || $wchan == 0 ]] && return
+    sleep 0.01
+  done
+}
+
+# first signal | second signal, sent once Close has begun
 scenario() {
-  local first=$1 second=$2 name="SIG$1${2:+ then SIG$2 in the pause}"
+  local first=$1 second=$2 name="SIG$1 then SIG$2 in the pause"
   rm -f "$dir/out" "$dir/transcript"
   mkfifo "$dir/out"
   "$bin" --ui=headless --source=replay:examples/desktop-video.jsonl >"$dir/out" 2>"$dir/err" &
@@ -42,15 +54,14 @@ scenario() {
     return
   fi
   kill -s "$first" "$pid"
-  if [ -n "$second" ]; then
-    if ! wait_line "status-item closed"; then
-      fail "$name: not closed"
-      return
-    fi
-    # The process is now in the pause; if it already left, there is
-    # nothing to interrupt and the outcome must be the same.
-    kill -s "$second" "$pid" 2>/dev/null
+  if ! wait_line "status-item closed"; then
+    fail "$name: not closed"
+    return
   fi
+  in_pause
+  # If the process already left the pause there is nothing to interrupt,
+  # and the outcome must be the same.
+  kill -s "$second" "$pid" 2>/dev/null
   cat <&3 >>"$dir/transcript"
   exec 3<&-
   wait "$pid"
@@ -65,13 +76,11 @@ scenario() {
   [[ $last == *" exit 0" ]] || fail "$name: last line is '$last'"
   closed_at=$(awk '/ status-item closed$/ {print $1}' "$dir/transcript")
   exit_at=${last%% *}
-  if [ -n "$closed_at" ] && [ $((exit_at - closed_at)) -lt 200 ]; then
+  if [ $((exit_at - closed_at)) -lt 200 ]; then
     fail "$name: the pause of Close was cut short ($closed_at -> $exit_at)"
   fi
 }
 
-scenario TERM ""
-scenario INT ""
 scenario TERM INT
 scenario INT TERM
 scenario TERM TERM

@@ -47,6 +47,14 @@ std::size_t LiveHeapBytes() { return mallinfo2().uordblks; }
 // a map node of another size); a byte kept per tick would show as far more.
 constexpr std::size_t kHeapSlackBytes = 16 * 1024;
 
+// The readings rise once, at 1500 ms, and then hold: every later rise of the
+// maxima comes from a reset.
+constexpr const char* kTrace =
+    R"trace({"t": 0, "gpus": [{"Core Clock(MHz)": 1340, "Temperature(C)": 45, "Device Utilization %": 12, "Memory Clock(MHz)": 1750, "Total Power(W)": 30, "Fan Speed(RPM)": 1200, "HWChannel VCELLQ | Commands Submitted": 3, "HWChannel UVDDec | Commands Submitted": 0}]})trace"
+    "\n"
+    R"trace({"t": 1500, "gpus": [{"Core Clock(MHz)": 1400, "Temperature(C)": 47, "Device Utilization %": 40, "Memory Clock(MHz)": 1750, "Total Power(W)": 55, "Fan Speed(RPM)": 1400, "HWChannel VCELLQ | Commands Submitted": 0, "HWChannel UVDEncLLQ | Commands Submitted": 0, "HWChannel UVDDec | Commands Submitted": 5}]})trace"
+    "\n";
+
 constexpr std::int64_t kFirstPeriod = 2000;  // the timer's period until the slider moves
 constexpr std::int64_t kSlides = 100;
 constexpr std::int64_t kSlideValues[] = {500, 1300, 5000, 700};
@@ -111,8 +119,7 @@ TEST(Soak, AMillionTicksKeepTheHeapAndTheTranscriptSteady) {
   host.options.run_for_ms = schedule.end_ms;
   host.loop = std::make_unique<loop::EventLoop>(std::make_unique<loop::VirtualClock>());
   loop::EventLoop* ev = host.loop.get();
-  stats::LoadedTrace trace = stats::LoadReplay(
-      std::string(VORELKA_SOURCE_DIR) + "/examples/desktop-video.jsonl", [ev] { return ev->Now(); });
+  stats::LoadedTrace trace = stats::ParseReplay(kTrace, "soak.jsonl", [ev] { return ev->Now(); });
   ASSERT_EQ(trace.error, "");
   host.source = std::move(trace.source);
 
