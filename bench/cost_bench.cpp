@@ -30,7 +30,9 @@ extern char** environ;
 
 namespace {
 
-const std::string kTrace = std::string(VORELKA_SOURCE_DIR) + "/examples/desktop-video.jsonl";
+// A short trace of its own: a recorded example costs its JSON parsing at
+// start-up (scripts/bench shows how much), which is not the program's work.
+const std::string kTrace = std::string(VORELKA_SOURCE_DIR) + "/bench/trace.jsonl";
 
 int DevNull() {
   static const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -128,6 +130,16 @@ void BM_StartupToFirstTitle(benchmark::State& state) {
                   " status-item title ");
 }
 BENCHMARK(BM_StartupToFirstTitle)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same with a recorded example of 600 lines: what parsing a trace adds.
+void BM_StartupRecordedExample(benchmark::State& state) {
+  TimeToFirstLine(state,
+                  {VORELKA_BINARY, "--ui=headless", "--virtual-clock", "--run-for=0",
+                   "--source=replay:" + std::string(VORELKA_SOURCE_DIR) +
+                       "/examples/desktop-video.jsonl"},
+                  " status-item title ");
+}
+BENCHMARK(BM_StartupRecordedExample)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_StartupFloor(benchmark::State& state) {
   TimeToFirstLine(state, {std::string(VORELKA_BENCH_DIR) + "/floor_hello"}, "\n");
