@@ -19,7 +19,8 @@ std::shared_ptr<VORELKA> App() {
   if (!app) return nullptr;
   // A tick reaches the application object some thirty times; the exact
   // class needs no search of the class hierarchy.
-  if (typeid(*app) == typeid(VORELKA)) return std::static_pointer_cast<VORELKA>(app);
+  const Application& object = *app;
+  if (typeid(object) == typeid(VORELKA)) return std::static_pointer_cast<VORELKA>(app);
   auto vorelka = std::dynamic_pointer_cast<VORELKA>(app);
   if (!vorelka) throw TypeMismatchException("the running application is not a VORELKA");
   return vorelka;

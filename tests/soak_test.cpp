@@ -46,6 +46,8 @@ std::size_t LiveHeapBytes() { return mallinfo2().uordblks; }
 // The heap may move by a few blocks (a string that grew to a longer title,
 // a map node of another size); a byte kept per tick would show as far more.
 constexpr std::size_t kHeapSlackBytes = 16 * 1024;
+// The heap is first measured when a tenth of the ticks are done.
+constexpr std::int64_t kWarmupTitles = kTicks / 10;
 
 // The readings rise once, at 1500 ms, and then hold: every later rise of the
 // maxima comes from a reset.
@@ -126,9 +128,8 @@ TEST(Soak, AMillionTicksKeepTheHeapAndTheTranscriptSteady) {
   Counts c;
   c.last_title.reserve(256);
   c.last_line.reserve(256);
-  const std::int64_t warmup_titles = kTicks / 10;
   const std::int64_t expected_titles = schedule.ticks + 1;  // and the opening's
-  auto sink = [&c, warmup_titles, expected_titles](std::string_view line) {
+  auto sink = [&c, expected_titles](std::string_view line) {
     const std::size_t space = line.find(' ');
     const std::int64_t t = std::stoll(std::string(line.substr(0, space)));
     c.time_went_back |= t < c.last_time;
@@ -138,7 +139,7 @@ TEST(Soak, AMillionTicksKeepTheHeapAndTheTranscriptSteady) {
     if (what.starts_with("status-item title ")) {
       ++c.titles;
       c.last_title.assign(what.substr(18));
-      if (c.titles == warmup_titles) c.heap_after_warmup = LiveHeapBytes();
+      if (c.titles == kWarmupTitles) c.heap_after_warmup = LiveHeapBytes();
       if (c.titles == expected_titles) c.heap_at_last_tick = LiveHeapBytes();
     } else if (what.starts_with("menu 1 title ")) {
       ++c.maxima_titles;
@@ -182,7 +183,7 @@ TEST(Soak, AMillionTicksKeepTheHeapAndTheTranscriptSteady) {
   ASSERT_NE(c.heap_at_last_tick, 0u);
   EXPECT_LE(c.heap_at_last_tick, c.heap_after_warmup + kHeapSlackBytes)
       << "the heap grew by " << (c.heap_at_last_tick - c.heap_after_warmup) << " bytes over "
-      << (expected_titles - warmup_titles) << " ticks";
+      << (expected_titles - kWarmupTitles) << " ticks";
 }
 
 }  // namespace
