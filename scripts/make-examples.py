@@ -32,7 +32,7 @@ def write(name, lines):
 def desktop_video(rng):
     lines = []
     for s in range(600):  # ten minutes, one line a second
-        playing = 20 <= s < 560
+        playing = 3 <= s < 570
         load = rng.randint(6, 18) if playing else rng.randint(0, 4)
         clk = rng.choice([500, 700, 900, 1100]) if playing else rng.choice([500, 500, 700])
         temp = 41 + int(6 * min(1.0, s / 200)) + rng.randint(-1, 1) if playing else 40 + rng.randint(0, 1)
