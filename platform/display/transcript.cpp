@@ -77,9 +77,7 @@ LoadedActions ParseActions(std::string_view text, const std::string& file_name) 
   LoadedActions result;
   std::size_t line_no = 0;
   while (!text.empty()) {
-    const std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    std::string_view line = runtime::TakeLine(text);
     ++line_no;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::vector<std::string_view> w = Words(line);

@@ -41,4 +41,11 @@ TextFile ReadTextFile(const std::string& path, std::string_view what) {
   return file;
 }
 
+std::string_view TakeLine(std::string_view& text) {
+  const std::size_t nl = text.find('\n');
+  const std::string_view line = text.substr(0, nl);
+  text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+  return line;
+}
+
 }  // namespace runtime

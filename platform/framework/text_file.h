@@ -16,4 +16,7 @@ struct TextFile {
 // says what the file was meant to be ("the trace").
 TextFile ReadTextFile(const std::string& path, std::string_view what);
 
+// Takes the first line off text and returns it, without its newline.
+std::string_view TakeLine(std::string_view& text);
+
 }  // namespace runtime

@@ -138,9 +138,7 @@ LoadedTrace ParseReplay(std::string_view text, const std::string& file_name,
   std::vector<Line> lines;
   std::size_t line_no = 0;
   while (!text.empty()) {
-    const std::size_t nl = text.find('\n');
-    std::string_view raw = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    const std::string_view raw = runtime::TakeLine(text);
     ++line_no;
     if (raw.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     Line line{};
