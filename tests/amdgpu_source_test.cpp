@@ -421,20 +421,23 @@ TEST(AmdgpuSource, ClientIndexIsRebuiltAtMostEveryFiveSeconds) {
   s.now = 4999;
   EXPECT_EQ(Int(*s.Read(1), kDec), 0);
   EXPECT_EQ(proc_listings(), 1u);
+  // Found at the rebuild: its past work (7000 ns, done whenever) is not new
+  // work; from its second sighting on it counts.
   s.now = 5000;
-  EXPECT_EQ(Int(*s.Read(1), kDec), 7000);
-  EXPECT_EQ(proc_listings(), 2u);
-  s.now = 9999;
   EXPECT_EQ(Int(*s.Read(1), kDec), 0);
   EXPECT_EQ(proc_listings(), 2u);
+  Rewrite(t / "proc/2700/fdinfo/3",
+          AmdFdinfo(50, "0000:0a:00.0", "drm-engine-dec:\t7600 ns\n"));
+  s.now = 9999;
+  EXPECT_EQ(Int(*s.Read(1), kDec), 600);
+  EXPECT_EQ(proc_listings(), 2u);
 
-  // Its process exits: the indexed file cannot be read and counts no more.
-  // The sum falls by its 7000 ns although the player went on by 300: design
-  // says the summed counter's increase, and a fall is no increase.
+  // Its process exits: it counts no more, and the player's own new work
+  // still shows.
   fs::remove_all(t / "proc/2700");
   SetPlayer(t, 800'000'300);
   s.now = 10000;
-  EXPECT_EQ(Int(*s.Read(1), kDec), 0);
+  EXPECT_EQ(Int(*s.Read(1), kDec), 300);
   SetPlayer(t, 800'000'700);
   s.now = 12000;
   EXPECT_EQ(Int(*s.Read(1), kDec), 400);

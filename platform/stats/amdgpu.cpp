@@ -138,7 +138,11 @@ struct Gpu {
   KeptFile busy_percent, freq1, pp_dpm_sclk, freq2, pp_dpm_mclk, temp1, power1_average,
       power1_input, fan1;
 
-  std::optional<EngineTotals> previous;  // nullopt until the first reading
+  // Each client's counters at the previous reading, by drm-client-id. A
+  // client's increase counts only from its second sighting: a client just
+  // found may have done its work long ago, and one that went away takes its
+  // past with it instead of hiding the others' new work.
+  std::map<std::uint64_t, EngineTotals> previous;
   // Its files answered as a removed device's do. Never reused: a device that
   // comes back at the same place has new files to open.
   bool gone = false;
@@ -368,11 +372,23 @@ class AmdgpuSource final : public StatisticsSource {
 
   // --- Engine activity from DRM fdinfo -------------------------------------
 
+  // Adds the growth of one counter to total; a counter that went backwards
+  // adds nothing, and a total past the range stays at its largest value.
+  static void AddIncrease(std::int64_t& total, std::int64_t now, std::int64_t before) {
+    if (now <= before) return;
+    std::int64_t sum = 0;
+    // Both counters are non-negative, so now - before cannot overflow.
+    total = __builtin_add_overflow(total, now - before, &sum)
+                ? std::numeric_limits<std::int64_t>::max()
+                : sum;
+  }
+
   EngineTotals EngineIncrease(Gpu& g) {
     const std::int64_t now = now_ms_();
     if (!index_built_at_ || now - *index_built_at_ >= kIndexLifetimeMs) RebuildClientIndex(now);
 
-    EngineTotals sum;
+    std::map<std::uint64_t, EngineTotals> seen;
+    EngineTotals increase;
     if (auto clients = index_.find(g.pdev); clients != index_.end()) {
       for (const IndexedClient& c : clients->second) {
         const ReadResult r = ReadKept(*io_, c.fdinfo, fdinfo_buf_.data(), fdinfo_buf_.size());
@@ -380,24 +396,16 @@ class AmdgpuSource final : public StatisticsSource {
         const std::optional<amdgpu::FdinfoClient> client = amdgpu::ParseFdinfo(r.text);
         // The descriptor number may since belong to another file.
         if (!client || client->pdev != g.pdev || client->client_id != c.client_id) continue;
-        EngineTotals next;
-        if (__builtin_add_overflow(sum.dec, client->dec_ns, &next.dec) ||
-            __builtin_add_overflow(sum.enc, client->enc_ns, &next.enc) ||
-            __builtin_add_overflow(sum.enc_1, client->enc_1_ns, &next.enc_1)) {
-          continue;
-        }
-        sum = next;
+        const EngineTotals counters{client->dec_ns, client->enc_ns, client->enc_1_ns};
+        seen[c.client_id] = counters;
+        const auto before = g.previous.find(c.client_id);
+        if (before == g.previous.end()) continue;
+        AddIncrease(increase.dec, counters.dec, before->second.dec);
+        AddIncrease(increase.enc, counters.enc, before->second.enc);
+        AddIncrease(increase.enc_1, counters.enc_1, before->second.enc_1);
       }
     }
-    EngineTotals increase;
-    if (g.previous) {
-      // Both are sums of non-negative values, so the differences cannot
-      // overflow; a sum that fell (a client went away) is no increase.
-      increase.dec = std::max<std::int64_t>(0, sum.dec - g.previous->dec);
-      increase.enc = std::max<std::int64_t>(0, sum.enc - g.previous->enc);
-      increase.enc_1 = std::max<std::int64_t>(0, sum.enc_1 - g.previous->enc_1);
-    }
-    g.previous = sum;
+    g.previous = std::move(seen);
     return increase;
   }
 
