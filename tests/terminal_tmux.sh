@@ -159,6 +159,12 @@ tm resize-window -t narrow -x 30 -y 3
 # Cut at its left edge, never wrapped.
 wait_for narrow '^…z  T:47 C  P:55 W  F:1400 RPM$'
 tm send-keys -t narrow Down
+# One column with the menu open: only the marker of the cut title is left.
+tm resize-window -t narrow -x 1 -y 20
+wait_for narrow '^…$'
+# One line: the title alone.
+tm resize-window -t narrow -x 100 -y 1
+wait_for narrow '^ +Load:40 % .* RPM$'
 tm resize-window -t narrow -x 1 -y 1
 tm resize-window -t narrow -x 100 -y 20
 wait_for narrow '^ +Load:40 % .* RPM$'
