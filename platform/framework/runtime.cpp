@@ -188,13 +188,12 @@ void RuntimeRun() {
   loop::EventLoop& ev = NotNil(s.host.loop);
   NotNil(s.host.display).Start(ev);
   InstallSignalHandlers(ev);
-  // Open comes first, even before a quit that is due at once.
-  ev.At(ev.Now(), [] {
-    if (std::shared_ptr<Application> app = GetAppObject()) {
-      RaiseEvent("Open", [&app] { app->Event_Open(); });
-    }
-  });
   if (s.host.options.run_for_ms) ev.At(*s.host.options.run_for_ms, [] { Quit(0); });
+  // Open comes first, before the loop handles anything: a scripted action,
+  // a signal or a quit due at once all find the application opened.
+  if (std::shared_ptr<Application> app = GetAppObject()) {
+    RaiseEvent("Open", [&app] { app->Event_Open(); });
+  }
   ev.Run();
   if (!s.quitting) RequestQuit(0);  // nothing left that could ever happen
   if (std::shared_ptr<Application> app = GetAppObject()) {
