@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGINT on the real clock end the program as Quit does: Close
-# runs, the status item is closed, and it exits 0. The script reads the
-# transcript as it comes, so it waits for the opening, never for a set time.
+# SIGTERM, SIGINT and SIGHUP (the terminal or the session closed) on the
+# real clock end the program as Quit does: Close runs, the status item is
+# closed, and it exits 0. The script reads the transcript as it comes, so it
+# waits for the opening, never for a set time.
 set -u
 vorelka=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; printf '%s\n' "${lines[@]}"; exit 1; }
 
-for sig in TERM INT; do
+for sig in TERM INT HUP; do
   mkfifo "$dir/out.$sig"
   "$vorelka" --ui=headless --source=replay:examples/desktop-video.jsonl >"$dir/out.$sig" 2>"$dir/err" &
   pid=$!

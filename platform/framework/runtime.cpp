@@ -68,7 +68,7 @@ void InstallSignalHandlers(loop::EventLoop& loop) {
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
-  for (int signo : {SIGINT, SIGTERM, SIGWINCH}) sigaction(signo, &sa, nullptr);
+  for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaction(signo, &sa, nullptr);
   loop.Watch(g_signal_pipe[0], [] {
     unsigned char buf[64];
     ssize_t n;
