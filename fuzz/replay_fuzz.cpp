@@ -42,15 +42,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           (void)value.Int64Value();
         } catch (const TypeMismatchException&) {
         }
-        // What a display writes must never carry a raw control character,
-        // and the shortcut for plain text must give what the library gives.
+        // What a display writes must never carry a raw control character
+        // (C0, DEL, C1), and it must read back as the text the library
+        // writes.
         const std::string text = value.StringValue();
         const std::string quoted = display::JsonString(text);
-        for (const char c : quoted) {
-          if (static_cast<unsigned char>(c) < 0x20) std::abort();
+        for (std::size_t i = 0; i < quoted.size(); ++i) {
+          const auto b = static_cast<unsigned char>(quoted[i]);
+          const auto next = i + 1 < quoted.size() ? static_cast<unsigned char>(quoted[i + 1]) : 0;
+          if (b < 0x20 || b == 0x7f || (b == 0xc2 && next >= 0x80 && next < 0xa0)) std::abort();
         }
-        if (quoted != nlohmann::json(text).dump(-1, ' ', false,
-                                                nlohmann::json::error_handler_t::replace)) {
+        if (nlohmann::json::parse(quoted) !=
+            nlohmann::json::parse(nlohmann::json(text).dump(
+                -1, ' ', false, nlohmann::json::error_handler_t::replace))) {
           std::abort();
         }
       }

@@ -31,10 +31,32 @@ TEST(CheapTick, DictionaryCopiesStayIndependent) {
 // Plain text skips the JSON library; the result must be the library's.
 TEST(CheapTick, JsonStringMatchesTheLibrary) {
   for (const std::string s : {"", "Load:40 %   Dec:Y", "say \"hi\"", "back\\slash", "tab\there",
-                              "\x1b[2J", "del\x7f", "caf\xc3\xa9", "bad\xff utf-8", "~ ! @"}) {
+                              "\x1b[2J", "caf\xc3\xa9", "bad\xff utf-8", "~ ! @"}) {
     EXPECT_EQ(display::JsonString(s),
               nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
         << s;
+  }
+}
+
+// DEL and the C1 controls drive a terminal as the C0 ones do; the library
+// leaves them raw, the transcript escapes them, and the text stays the same.
+TEST(CheapTick, JsonStringEscapesTheControlsBeyondAscii) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"del\x7f", R"("del\u007f")"},
+      {"a\x7f" "b\xc2\x9b" "31mc", R"("a\u007fb\u009b31mc")"},
+      {"\xc2\x80\xc2\x9f", R"("\u0080\u009f")"},
+      {"\xc2\xa0 \xc2\xa9 caf\xc3\xa9", "\"\xc2\xa0 \xc2\xa9 caf\xc3\xa9\""},  // printable: as is
+      {"lone \xc2", "\"lone \xef\xbf\xbd\""},  // not UTF-8: replaced, not escaped
+  };
+  for (const auto& c : cases) {
+    const std::string quoted = display::JsonString(c.in);
+    EXPECT_EQ(quoted, c.out) << c.in;
+    EXPECT_EQ(nlohmann::json::parse(quoted),
+              nlohmann::json::parse(
+                  nlohmann::json(c.in).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
+        << c.in;
   }
 }
 

@@ -22,17 +22,45 @@ namespace display {
 
 namespace {
 
+// Appends JSON text (valid UTF-8) to out with DEL and the C1 controls
+// (U+0080 to U+009F, which UTF-8 writes as C2 80 to C2 9F) escaped as
+// \u007f to \u009f: a terminal would take them as controls too. In valid
+// UTF-8 a C2 byte always starts a character, so the scan cannot misread.
+void AppendEscapingWideControls(std::string& out, std::string_view json) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const auto b = static_cast<unsigned char>(json[i]);
+    unsigned code = 0x100;  // none
+    if (b == 0x7f) {
+      code = b;
+    } else if (b == 0xc2 && i + 1 < json.size()) {
+      const auto next = static_cast<unsigned char>(json[i + 1]);
+      if (next >= 0x80 && next < 0xa0) code = next;
+    }
+    if (code == 0x100) {
+      out += json[i];
+      continue;
+    }
+    out += "\\u00";
+    out += kHex[code >> 4];
+    out += kHex[code & 0xf];
+    if (code != 0x7f) ++i;
+  }
+}
+
 // Appends s to out as a JSON string literal.
 void AppendJsonString(std::string& out, std::string_view s) {
   // Every title goes through here once a tick. Printable ASCII without a
   // quote or backslash is its own JSON text; anything else takes the
-  // library's escaping and its replacement of bytes that are not UTF-8.
+  // library's escaping and its replacement of bytes that are not UTF-8,
+  // and then the escaping of the controls beyond ASCII.
   const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
     return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
   });
   if (!plain) {
-    out += nlohmann::json(std::string(s)).dump(-1, ' ', false,
-                                               nlohmann::json::error_handler_t::replace);
+    AppendEscapingWideControls(
+        out, nlohmann::json(std::string(s))
+                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     return;
   }
   out += '"';

@@ -40,8 +40,9 @@ Sink StdoutSink();
 
 std::unique_ptr<Display> MakeTranscript(Sink sink, std::vector<ScriptedAction> actions = {});
 
-// A string as a JSON string literal; control characters are escaped and
-// bytes that are not UTF-8 are replaced, so nothing can drive a terminal.
+// A string as a JSON string literal; control characters (C0, DEL and C1)
+// are escaped and bytes that are not UTF-8 are replaced, so nothing can
+// drive a terminal.
 std::string JsonString(std::string_view s);
 
 }  // namespace display
