@@ -1,6 +1,8 @@
 // The replay source: a recorded trace answered by the loop's clock.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/stats/replay.h"
 
 namespace {
@@ -15,7 +17,8 @@ TEST(Replay, AnswersFromTheLastLineNotAfterNow) {
   std::int64_t now = 0;
   const auto trace = Parse(
       "{\"t\": 100, \"gpus\": [{\"Core Clock(MHz)\": 1340, \"Power\": 30.5, \"Name\": \"x\","
-      " \"Up\": true, \"None\": null}, null]}\n"
+      " \"Up\": true, \"None\": null, \"Min\": -9223372036854775808, \"Max\": 9223372036854775807,"
+      " \"Wide\": 1e19, \"Whole\": 2.0}, null]}\n"
       "\n"
       "{\"t\": 2000, \"gpus\": [{\"Core Clock(MHz)\": 1400}]}\n",
       now);
@@ -31,6 +34,10 @@ TEST(Replay, AnswersFromTheLastLineNotAfterNow) {
   EXPECT_EQ(d->Value("Name"), Variant("x"));
   EXPECT_EQ(d->Value("Up"), Variant(true));
   EXPECT_TRUE(d->Value("None").IsNil());
+  EXPECT_EQ(d->Value("Min"), Variant(std::numeric_limits<std::int64_t>::min()));
+  EXPECT_EQ(d->Value("Max"), Variant(std::numeric_limits<std::int64_t>::max()));
+  EXPECT_EQ(d->Value("Wide"), Variant(1e19));  // written as a double: stays one
+  EXPECT_EQ(d->Value("Whole"), Variant(2.0));
   EXPECT_EQ(source.PerformanceStatistics(1), nullptr);   // null entry
   EXPECT_EQ(source.PerformanceStatistics(2), nullptr);   // past the end
   EXPECT_EQ(source.PerformanceStatistics(-1), nullptr);
@@ -66,8 +73,16 @@ TEST(Replay, RefusesABadTraceNamingFileLineAndWhat) {
        "trace.jsonl:1: gpus[0] \"Fan\": a nested value (array) is not a statistic"},
       {"{\"t\": 0, \"gpus\": [{\"Fan\": {\"a\": 1}}]}",
        "trace.jsonl:1: gpus[0] \"Fan\": a nested value (object) is not a statistic"},
-      {"{\"t\": 0, \"gpus\": [{\"Fan\": 18446744073709551615}]}",
-       "trace.jsonl:1: gpus[0] \"Fan\": the number is outside the 64-bit range"},
+      {"{\"t\": 0, \"gpus\": [{\"Fan\": 9223372036854775808}]}",
+       "trace.jsonl:1: gpus[0] \"Fan\": the number 9223372036854775808 is outside the 64-bit range"},
+      {"{\"t\": 0, \"gpus\": [{\"Fan\": 18446744073709551616}]}",
+       "trace.jsonl:1: gpus[0] \"Fan\": the number 18446744073709551616 is outside the 64-bit range"},
+      {"{\"t\": 0, \"gpus\": [{\"Fan\": -9223372036854775809}]}",
+       "trace.jsonl:1: gpus[0] \"Fan\": the number -9223372036854775809 is outside the 64-bit range"},
+      {"{\"t\": 9223372036854775808, \"gpus\": []}",
+       "trace.jsonl:1: \"t\": the number 9223372036854775808 is outside the 64-bit range"},
+      {"{\"t\": -99999999999999999999, \"gpus\": []}",
+       "trace.jsonl:1: \"t\": the number -99999999999999999999 is outside the 64-bit range"},
       {"{\"t\": 0, \"gpus\": [], \"extra\": 1}", "trace.jsonl:1: unknown field \"extra\" (t and gpus only)"},
       {"[1, 2]", "trace.jsonl:1: a line must be a JSON object"},
       {"", "trace.jsonl: the trace holds no lines"},

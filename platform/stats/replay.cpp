@@ -46,6 +46,47 @@ class Replay final : public StatisticsSource {
 
 using json = nlohmann::json;
 
+// Builds the document as json::parse does, except that an integer written
+// outside the signed 64-bit range neither becomes an unsigned number nor,
+// past 64 bits, silently a double: it is kept as its digits, in a binary
+// value (which JSON text never gives), so that the reader refuses each one
+// the same way and can say where it stood. A number written with a fraction
+// or an exponent stays a double.
+class WideIntegersKept final : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  using json_sax_dom_parser::json_sax_dom_parser;
+
+  bool number_unsigned(std::uint64_t value) {
+    if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return json_sax_dom_parser::number_unsigned(value);
+    }
+    return Kept(std::to_string(value));
+  }
+  bool number_float(double value, const std::string& literal) {
+    if (literal.find_first_of(".eE") == std::string::npos) return Kept(literal);
+    return json_sax_dom_parser::number_float(value, literal);
+  }
+
+ private:
+  bool Kept(const std::string& digits) {
+    json::binary_t kept(std::vector<std::uint8_t>(digits.begin(), digits.end()));
+    return binary(kept);
+  }
+};
+
+json ParseJson(std::string_view text) {
+  json doc;
+  WideIntegersKept sax(doc);
+  json::sax_parse(text, &sax);
+  return doc;
+}
+
+// What is wrong with an integer that WideIntegersKept kept.
+std::string OutsideTheRange(const json& kept) {
+  const json::binary_t& digits = kept.get_binary();
+  return "the number " + std::string(digits.begin(), digits.end()) + " is outside the 64-bit range";
+}
+
 // The variant for one statistics value; an error text when it has none.
 std::optional<Variant> ToVariant(const json& v) {
   switch (v.type()) {
@@ -55,11 +96,8 @@ std::optional<Variant> ToVariant(const json& v) {
       return Variant(v.get<bool>());
     case json::value_t::number_integer:
       return Variant(v.get<std::int64_t>());
-    case json::value_t::number_unsigned: {
-      const auto u = v.get<std::uint64_t>();
-      if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-      return Variant(static_cast<std::int64_t>(u));
-    }
+    case json::value_t::number_unsigned:  // within the signed range: see above
+      return Variant(static_cast<std::int64_t>(v.get<std::uint64_t>()));
     case json::value_t::number_float:
       return Variant(v.get<double>());
     case json::value_t::string:
@@ -73,7 +111,7 @@ std::optional<Variant> ToVariant(const json& v) {
 std::string ParseLine(std::string_view text, Line& out) {
   json doc;
   try {
-    doc = json::parse(text);
+    doc = ParseJson(text);
   } catch (const json::parse_error& e) {
     // The library counts lines within the one line it was given; only the
     // column means something to the reader of the trace.
@@ -94,10 +132,8 @@ std::string ParseLine(std::string_view text, Line& out) {
   }
   const auto t = doc.find("t");
   if (t == doc.end()) return "missing \"t\"";
+  if (t->is_binary()) return "\"t\": " + OutsideTheRange(*t);
   if (t->is_number_unsigned()) {
-    if (t->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      return "\"t\" is too large";
-    }
     out.t = static_cast<std::int64_t>(t->get<std::uint64_t>());
   } else if (t->is_number_integer()) {
     return "\"t\" must not be negative, not " + t->dump();
@@ -119,7 +155,7 @@ std::string ParseLine(std::string_view text, Line& out) {
       std::optional<Variant> v = ToVariant(value);
       if (!v) {
         return "gpus[" + std::to_string(i) + "] \"" + key + "\": " +
-               (value.is_number() ? "the number is outside the 64-bit range"
+               (value.is_binary() ? OutsideTheRange(value)
                                   : std::string("a nested value (") + value.type_name() +
                                         ") is not a statistic");
       }
