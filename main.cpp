@@ -3,8 +3,5 @@
 
 int main(int argc, char** argv) {
   runtime::RuntimeInit(argc, argv);
-  runtime::RuntimePerformInitializers();
-  startup::Main();
-  runtime::RuntimePerformFinalizers();
-  return runtime::RuntimeExit();
+  return startup::Process();
 }

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -8,6 +9,20 @@
 #include "platform/framework/runtime.h"
 
 namespace startup {
+
+int Process() {
+  runtime::RuntimePerformInitializers();
+  try {
+    Main();
+  } catch (...) {
+    // Raised while an unhandled exception was reported, which set the exit
+    // status first. Nothing here can say more: say that much, without
+    // anything that could fail again.
+    std::fputs("vorelka: an exception was raised while another was reported\n", stderr);
+  }
+  runtime::RuntimePerformFinalizers();
+  return runtime::RuntimeExit();
+}
 
 void Main() {
   try {

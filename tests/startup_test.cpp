@@ -105,7 +105,8 @@ namespace {
 // A display that cannot show a menu bar: start-up fails while installing it.
 class RefusingDisplay : public display::Display {
  public:
-  explicit RefusingDisplay(std::vector<std::string>& log) : log_(log) {}
+  explicit RefusingDisplay(std::vector<std::string>& log, bool fails_to_report = false)
+      : log_(log), fails_to_report_(fails_to_report) {}
   void MenuBarInstalled(const ::MenuBar&) override {
     throw InvalidArgumentException("no menu bar here");
   }
@@ -120,6 +121,7 @@ class RefusingDisplay : public display::Display {
   void TimerPeriod(std::int64_t) override {}
   void MessageBox(const std::string&) override {}
   void Exception(std::string_view name, std::string_view event) override {
+    if (fails_to_report_) throw std::bad_alloc();
     log_.push_back("exception " + std::string(name) + " in " + std::string(event));
   }
   void Exit(int code) override { log_.push_back("exit " + std::to_string(code)); }
@@ -127,6 +129,7 @@ class RefusingDisplay : public display::Display {
 
  private:
   std::vector<std::string>& log_;
+  bool fails_to_report_;
 };
 
 }  // namespace
@@ -147,6 +150,18 @@ TEST(Startup, AFailureWhileBuildingTheAppReachesTheUnhandledPathAndExits) {
   EXPECT_EQ(runtime::RuntimeExit(), 1);
   EXPECT_EQ(log, (std::vector<std::string>{"exception InvalidArgumentException in Main", "exit 1",
                                            "finish"}));
+}
+
+// The report of the failure fails too: what escapes the start-up driver
+// does not end the process before the finalisers and the exit status.
+TEST(Startup, AnExceptionWhileReportingAnotherStillEndsThroughTheFinalizers) {
+  std::vector<std::string> log;
+  testing_support::Options options;
+  options.display = std::make_unique<RefusingDisplay>(log, true);
+  Harness h(std::move(options));
+
+  EXPECT_EQ(startup::Process(), 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit 1", "finish"}));
 }
 
 TEST(Shutdown, CloseWithoutAStatusItemReturnsAtOnce) {
