@@ -121,4 +121,7 @@ TEST(Program, RefusesBadOptionsWithOneLineAndStatus2) {
   const auto help = testing_support::RunProgram({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: vorelka [options]"), std::string::npos);
+  for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  "}) {
+    EXPECT_NE(help.out.find(status), std::string::npos) << "exit status" << status;
+  }
 }

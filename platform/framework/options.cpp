@@ -29,7 +29,14 @@ std::string Usage() {
          "  --run-for=MS             quit MS milliseconds after start\n"
          "  --actions=FILE           scripted user actions (headless)\n"
          "  --no-popovers            behave as on a system without popovers\n"
-         "  --help                   show this help\n";
+         "  --help                   show this help\n"
+         "\n"
+         "Exit status:\n"
+         "  0  it quit: the Quit entry, q, Ctrl-C, SIGTERM or SIGHUP, or --run-for ran out\n"
+         "  1  it could not go on: an exception nothing caught while starting, or the\n"
+         "     terminal or standard output could not be written\n"
+         "  2  it did not start: a bad option, or a trace or actions file that cannot\n"
+         "     be read or is malformed\n";
 }
 
 ParsedOptions ParseOptions(std::span<const std::string> args, bool stdio_is_terminal) {
