@@ -1,5 +1,8 @@
 // The event loop, its clocks, the options and the process's way out.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -108,6 +111,25 @@ TEST(Program, RunsForAWhileOnTheVirtualClockAndQuitsInOrder) {
             "0 msgbox \"Please update to Mac OS X 10.7 (Lion)\"\n"
             "1000 exit 0\n");
   EXPECT_EQ(run.err, "");
+}
+
+// With no AMD GPU the opening fails as it must, and the person is told why
+// in words on stderr, once.
+TEST(Program, SaysWhenItFindsNoAmdGpu) {
+  char root[] = "/tmp/vorelka-no-gpu-XXXXXX";
+  ASSERT_NE(mkdtemp(root), nullptr);
+  const auto run = testing_support::RunProgram(
+      {"--ui=headless", "--virtual-clock", "--run-for=5000", "--sysfs-root=" + std::string(root)});
+  rmdir(root);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "0 menubar \"UntitledMenu3\" \"UntitledMenu4\"\n"
+            "0 status-item shown\n"
+            "0 exception NilObjectException in Open\n"
+            "5000 status-item closed\n"
+            "5200 exit 0\n");
+  EXPECT_EQ(run.err, "vorelka: no AMD GPU found under " + std::string(root) +
+                         "; --source=replay:FILE replays a trace\n");
 }
 
 TEST(Program, RefusesBadOptionsWithOneLineAndStatus2) {

@@ -4,8 +4,9 @@
 # typed into it. Checks the title, the open menu against a golden screen,
 # the slider and its label, choosing the maxima entry and Quit, and that the
 # terminal is given back (exit status, tty modes, alternate screen, mouse).
-# Then the edges: a narrow and a one-cell terminal, Ctrl-C, end of input, a
-# message box.
+# The help line offers only the keys that work at the moment. Then the
+# edges: a narrow and a one-cell terminal, Ctrl-C, end of input, a message
+# box and the signals that end it, no GPU at all.
 #
 # Usage: bash tests/terminal_tmux.sh PATH-TO-VORELKA   (from the repository root)
 set -euo pipefail
@@ -98,6 +99,26 @@ check_restored() {
   [ "$flags" = 00001 ] || fail "$session: alternate screen, mouse or cursor not restored ($flags)"
 }
 
+# Quitting closes the status item, then Close pauses before the program
+# ends: the item must be gone from the screen during that pause. Reads the
+# screen as fast as tmux gives it, until the program's screen shows no title
+# (then the help line is still there) or the program has ended.
+check_closed_before_pause() {
+  local session=$1 shown deadline=$((SECONDS + 15))
+  while ((SECONDS < deadline)); do
+    shown=$(screen_of "$session")
+    if grep -q '^exit=' <<<"$shown"; then
+      fail "$session: the status item stayed drawn until the program ended"
+      return
+    fi
+    if grep -q 'q: quit' <<<"$shown" && ! grep -q 'Load:' <<<"$shown"; then return; fi
+  done
+  fail "$session: the status item was never seen closed"
+}
+
+# The pid of the program that the session's pane runs.
+program_pid() { pgrep -P "$(tm display -p -t "$1" '#{pane_pid}')" -x "$(basename "$vorelka")"; }
+
 # X10 mouse report of button code b (0 press, 3 release) at column x, row y.
 mouse() {
   local b=$1 x=$2 y=$3
@@ -110,13 +131,16 @@ click() { mouse 0 "$1" "$2" "$3"; mouse 3 "$1" "$2" "$3"; }
 start keys "$vorelka" --ui=terminal --source=replay:$trace
 # The last line of the trace: from here on nothing on the screen changes.
 wait_for keys '^ +Load:40 % .* RPM$'
+wait_for keys '^Enter/Down: menu  q: quit$'
 tm send-keys -t keys Down
 wait_for keys 'Quit'
 if ! diff -u "$golden" <(screen_of keys | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'); then
   fail "the open menu differs from $golden"
 fi
 
-tm send-keys -t keys Down Right
+tm send-keys -t keys Down
+wait_for keys '^Up/Down: entry  Enter: choose  Left/Right: interval  Esc: close  q: quit$'
+tm send-keys -t keys Right
 wait_for keys ' 1600 mS '
 tm send-keys -t keys Right
 wait_for keys '│ ─────●─+  1700 mS  │'
@@ -131,6 +155,7 @@ tm send-keys -t keys Enter
 wait_for keys 'Quit'
 wait_for keys ' 1400 mS '  # the interval kept
 tm send-keys -t keys Down Down Enter
+check_closed_before_pause keys
 check_restored keys
 
 # -- The mouse -------------------------------------------------------------------
@@ -180,10 +205,36 @@ check_restored eof
 start box "$vorelka" --ui=terminal --no-popovers --source=replay:$trace
 wait_for box 'Please update to Mac OS X 10.7 \(Lion\)'
 wait_for box '\[ OK \]'
+wait_for box '^Enter: OK  Ctrl-C: quit$'
 tm send-keys -t box Enter
 wait_for box ! 'Please update'
+wait_for box '^q: quit$'
 tm send-keys -t box q
 check_restored box
+
+# While the box waits, a signal to quit takes it away and quits at once.
+start box-ctrl-c "$vorelka" --ui=terminal --no-popovers --source=replay:$trace
+wait_for box-ctrl-c '\[ OK \]'
+tm send-keys -t box-ctrl-c C-c
+check_restored box-ctrl-c
+for sig in TERM HUP; do
+  start "box-$sig" "$vorelka" --ui=terminal --no-popovers --source=replay:$trace
+  wait_for "box-$sig" '\[ OK \]'
+  kill -s "$sig" "$(program_pid "box-$sig")"
+  check_restored "box-$sig"
+done
+
+# -- No AMD GPU ------------------------------------------------------------------
+# The opening fails as it must; the help line says why, and no menu is offered.
+mkdir -p "$work/no-gpu"
+start no-gpu "$vorelka" --ui=terminal --source=amdgpu --sysfs-root="$work/no-gpu"
+wait_for no-gpu '^No AMD GPU found under .*/no-gpu; --source=replay:FILE replays a trace  Exception'
+tm send-keys -t no-gpu x  # clears the exception
+wait_for no-gpu 'replays a trace  q: quit$'
+tm send-keys -t no-gpu q
+check_restored no-gpu
+# After the screen is given back, the words stay readable.
+wait_for no-gpu '^vorelka: no AMD GPU found under '
 
 if ((failures > 0)); then
   echo "$failures check(s) failed" >&2

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -61,9 +62,6 @@ constexpr int kTrackColumns = 21;
 constexpr int kMenuTop = 2;  // under the menu bar and the help line
 constexpr short kLabelPair = 1;
 constexpr short kAlertPair = 2;
-
-constexpr const char* kHelp =
-    "Enter/Down: menu  Up/Down: entry  Enter: choose  Left/Right: interval  Esc: close  q: quit";
 
 // The characters of frames and the slider: line drawing where the terminal
 // speaks UTF-8, plain ASCII elsewhere.
@@ -140,7 +138,9 @@ class Terminal final : public Display {
   void StatusItemMenu(const NSStatusItemMBS&) override { MarkDirty(); }
   void StatusItemClosed(const NSStatusItemMBS&) override {
     keys_.Close();
-    MarkDirty();
+    // At once: the program may pause before the loop draws again.
+    dirty_ = true;
+    Flush();
   }
   void MenuItemTitle(const NSMenuItemMBS&) override { MarkDirty(); }
   void LabelText(const NSTextMBS&) override { MarkDirty(); }
@@ -164,6 +164,11 @@ class Terminal final : public Display {
   }
 
   void Exit(int) override {}
+
+  void Notice(std::string_view text) override {
+    notice_ = std::string(text);
+    MarkDirty();
+  }
 
   void Resized() override {
     if (!screen_) return;
@@ -194,6 +199,8 @@ class Terminal final : public Display {
     }
     // Seen by nobody while the screen was drawn: say it now.
     ReportAlert();
+    // Gone with the screen, but still worth reading.
+    if (!notice_.empty()) std::fprintf(stderr, "vorelka: %s\n", notice_.c_str());
   }
 
  private:
@@ -288,13 +295,33 @@ class Terminal final : public Display {
     PutFitted(0, title_left_, title, keys_.IsOpen() ? A_BOLD : A_REVERSE);
   }
 
+  // The keys that work now, and nothing else.
+  std::string KeysHelp() const {
+    if (message_) return "Enter: OK  Ctrl-C: quit";
+    const NSMenuMBS* menu = Menu();
+    if (!menu) return "q: quit";
+    if (!keys_.IsOpen()) return "Enter/Down: menu  q: quit";
+    const auto selected = menu->itemAtIndex(keys_.Selected());
+    const bool on_slider = selected && term::SliderOf(*selected);
+    return std::string("Up/Down: entry  Enter: choose  ") +
+           (on_slider ? "Left/Right: interval  " : "") + "Esc: close  q: quit";
+  }
+
+  // What the statistics source had to say comes first, then an exception
+  // nothing caught, or else the keys.
   void DrawHelp(int cols) {
+    int x = 0;
+    if (!notice_.empty()) {
+      std::string line = notice_ + "  ";
+      line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+      x = PutFitted(1, 0, term::FitRight(Safe(line), cols, EndMark()), A_BOLD);
+    }
     if (!alert_.empty()) {
       const std::string text = "Exception " + alert_ + " (any key clears this)";
-      PutFitted(1, 0, term::FitRight(Safe(text), cols, EndMark()), A_BOLD,
+      PutFitted(1, x, term::FitRight(Safe(text), cols - x, EndMark()), A_BOLD,
                 has_colors() ? kAlertPair : 0);
     } else {
-      PutFitted(1, 0, term::FitRight(Safe(kHelp), cols, EndMark()), A_DIM);
+      PutFitted(1, x, term::FitRight(Safe(KeysHelp()), cols - x, EndMark()), A_DIM);
     }
   }
 
@@ -568,17 +595,21 @@ class Terminal final : public Display {
   }
 
   // The modal wait of a message box: the loop is not re-entrant, so stdin
-  // is read here directly until Enter or a click.
+  // is read here directly until Enter or a click, and signals are handled
+  // here too: one that quits takes the box away at once.
   void WaitForDismissal() {
     while (screen_) {
-      pollfd p{STDIN_FILENO, POLLIN, 0};
-      if (poll(&p, 1, -1) < 0) {
+      pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {runtime::SignalDescriptor(), POLLIN, 0}};
+      if (poll(p, p[1].fd >= 0 ? 2 : 1, -1) < 0) {
         if (errno != EINTR) return;
-        // A signal: the size may have changed; the loop hears of it later.
-        Resized();
-        Draw();
         continue;
       }
+      if (p[1].revents != 0) {
+        runtime::HandleSignals();
+        if (runtime::Quitting()) return;
+        Draw();  // the size may have changed
+      }
+      if (p[0].revents == 0) continue;
       bool got_any = false;
       for (int ch; (ch = wgetch(stdscr)) != ERR;) {
         got_any = true;
@@ -602,7 +633,8 @@ class Terminal final : public Display {
 
   std::vector<std::string> menus_;  // the menu bar's top-level menus
   std::weak_ptr<NSStatusItemMBS> item_;
-  std::string alert_;  // the last exception nothing caught, until a key
+  std::string alert_;   // the last exception nothing caught, until a key
+  std::string notice_;  // what the statistics source told the person
   std::optional<std::string> message_;
   short label_color_ = -2;
 

@@ -58,9 +58,9 @@ void AppendJsonString(std::string& out, std::string_view s) {
     return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
   });
   if (!plain) {
-    AppendEscapingWideControls(
-        out, nlohmann::json(std::string(s))
-                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    const std::string escaped = nlohmann::json(std::string(s)).dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    AppendEscapingWideControls(out, escaped);
     return;
   }
   out += '"';
@@ -259,6 +259,10 @@ class Transcript final : public Display {
     Write("exception " + std::string(name) + " in " + std::string(event));
   }
   void Exit(int code) override { Write("exit " + std::to_string(code)); }
+  // For the person, not the transcript: one line on stderr.
+  void Notice(std::string_view text) override {
+    std::fprintf(stderr, "vorelka: %.*s\n", static_cast<int>(text.size()), text.data());
+  }
 
  private:
   void Write(std::string_view what) {

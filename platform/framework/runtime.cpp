@@ -69,19 +69,7 @@ void InstallSignalHandlers(loop::EventLoop& loop) {
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
   for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaction(signo, &sa, nullptr);
-  loop.Watch(g_signal_pipe[0], [] {
-    unsigned char buf[64];
-    ssize_t n;
-    while ((n = read(g_signal_pipe[0], buf, sizeof buf)) > 0) {
-      for (ssize_t i = 0; i < n; ++i) {
-        if (buf[i] == SIGWINCH) {
-          if (display::Display* d = CurrentDisplay()) d->Resized();
-        } else {
-          Quit(0);
-        }
-      }
-    }
-  });
+  loop.Watch(g_signal_pipe[0], HandleSignals);
 }
 
 // A bad option earns a pointer to the usage; a bad file is named in its one
@@ -95,6 +83,23 @@ enum class Hint { kUsage, kNone };
 }
 
 }  // namespace
+
+int SignalDescriptor() { return g_signal_pipe[0]; }
+
+void HandleSignals() {
+  if (g_signal_pipe[0] < 0) return;
+  unsigned char buf[64];
+  ssize_t n;
+  while ((n = read(g_signal_pipe[0], buf, sizeof buf)) > 0) {
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buf[i] == SIGWINCH) {
+        if (display::Display* d = CurrentDisplay()) d->Resized();
+      } else {
+        Quit(0);
+      }
+    }
+  }
+}
 
 void RuntimeInit(int argc, char** argv) {
   // A closed reader of our output must show as a write error, not kill us.
@@ -217,6 +222,11 @@ void UnhandledException(std::exception_ptr e) {
 void Install(Host host) {
   Reset();
   S().host = std::move(host);
+  if (stats::StatisticsSource* source = CurrentSource()) {
+    source->SetNotice([](std::string_view text) {
+      if (display::Display* d = CurrentDisplay()) d->Notice(text);
+    });
+  }
 }
 
 void Reset() {

@@ -78,6 +78,13 @@ const Options& CurrentOptions();
 // the program runs on.
 void RaiseEvent(std::string_view event, const std::function<void()>& handler);
 
+// Signals arrive on this descriptor (-1 before the loop runs). A wait that
+// keeps the loop from running, such as a modal message box, watches it too
+// and calls HandleSignals when it is readable: SIGINT, SIGTERM and SIGHUP
+// quit, SIGWINCH tells the display.
+int SignalDescriptor();
+void HandleSignals();
+
 // The framework's quit: ends the event loop after the running handler, then
 // Close is raised and the process exits with code. Only the first call counts.
 void RequestQuit(std::int64_t code);

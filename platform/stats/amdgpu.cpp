@@ -224,6 +224,12 @@ class AmdgpuSource final : public StatisticsSource {
     }
     gpus_ = std::move(next);
     list_stale_ = false;
+    if (gpus_.empty() && !told_none_found_) {
+      told_none_found_ = true;
+      // Short: the terminal shows it on its help line.
+      Notice("no AMD GPU found" + (root_.empty() ? std::string() : " under " + root_) +
+             "; --source=replay:FILE replays a trace");
+    }
   }
 
   std::string FirstHwmon(const std::string& device_dir) {
@@ -447,6 +453,7 @@ class AmdgpuSource final : public StatisticsSource {
 
   std::vector<std::unique_ptr<Gpu>> gpus_;
   bool list_stale_ = false;
+  bool told_none_found_ = false;
 
   std::map<std::string, std::vector<IndexedClient>> index_;  // by drm-pdev
   std::optional<std::int64_t> index_built_at_;
