@@ -13,6 +13,7 @@
 
 namespace {
 
+using amdgpu_test::AmdFdinfo;
 using amdgpu_test::FixtureDir;
 using amdgpu_test::RecordingIo;
 using amdgpu_test::Rewrite;
@@ -341,12 +342,6 @@ TEST(AmdgpuSource, GpuThatAppearsIsFound) {
 }
 
 // --- Engine activity from fdinfo ---------------------------------------------
-
-std::string AmdFdinfo(int client, const std::string& pdev, const std::string& engines) {
-  return "pos:\t0\nflags:\t02100002\nmnt_id:\t26\nino:\t1009\ndrm-driver:\tamdgpu\n"
-         "drm-client-id:\t" +
-         std::to_string(client) + "\ndrm-pdev:\t" + pdev + "\n" + engines;
-}
 
 // The video player's client 41 on card1, through both of its descriptors.
 void SetPlayer(const TempTree& t, std::int64_t dec_ns) {
