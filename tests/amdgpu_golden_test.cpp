@@ -204,4 +204,16 @@ TEST(AmdgpuScenario, FlagsFollowTheFdinfoCounters) {
            {7000, [&] { SetPlayer(t, "drm-engine-dec:\t10 ns\n"); }}}));
 }
 
+TEST(AmdgpuScenario, UnifiedVideoEngineShowsDecoderAndEncoder) {
+  // The apu's video engine is VCN 4: the player's decoding grows only
+  // drm-engine-enc, and both flags show it.
+  TempTree t("apu");
+  const auto play = [&t] {
+    Rewrite(t / "proc/3120/fdinfo/11",
+            AmdFdinfo(8, "0000:04:00.0",
+                      "drm-engine-gfx:\t52000 ns\ndrm-engine-enc:\t900800000 ns\n"));
+  };
+  ExpectGolden("unified-video", RunInProcess(t.root(), 4500, {{1000, play}}));
+}
+
 }  // namespace
