@@ -30,6 +30,7 @@
 
 namespace {
 
+using amdgpu_test::AmdFdinfo;
 using amdgpu_test::FixtureDir;
 using amdgpu_test::GoldenFile;
 using amdgpu_test::ReadText;
@@ -176,10 +177,7 @@ TEST(AmdgpuScenario, SuspendAndResume) {
 // The video player's client on card1 (the GPU the program reads), seen
 // through both of its descriptors.
 void SetPlayer(const TempTree& t, const std::string& engines) {
-  const std::string text =
-      "pos:\t0\nflags:\t02100002\nmnt_id:\t26\nino:\t1009\ndrm-driver:\tamdgpu\n"
-      "drm-client-id:\t41\ndrm-pdev:\t0000:0a:00.0\ndrm-engine-gfx:\t1000 ns\n" +
-      engines;
+  const std::string text = AmdFdinfo(41, "0000:0a:00.0", "drm-engine-gfx:\t1000 ns\n" + engines);
   Rewrite(t / "proc/2210/fdinfo/9", text);
   Rewrite(t / "proc/2210/fdinfo/12", text);
 }
@@ -204,6 +202,18 @@ TEST(AmdgpuScenario, FlagsFollowTheFdinfoCounters) {
             }},
            // The client restarts: every counter goes back, none counts.
            {7000, [&] { SetPlayer(t, "drm-engine-dec:\t10 ns\n"); }}}));
+}
+
+TEST(AmdgpuScenario, UnifiedVideoEngineShowsDecoderAndEncoder) {
+  // The apu's video engine is VCN 4: the player's decoding grows only
+  // drm-engine-enc, and both flags show it.
+  TempTree t("apu");
+  const auto play = [&t] {
+    Rewrite(t / "proc/3120/fdinfo/11",
+            AmdFdinfo(8, "0000:04:00.0",
+                      "drm-engine-gfx:\t52000 ns\ndrm-engine-enc:\t900800000 ns\n"));
+  };
+  ExpectGolden("unified-video", RunInProcess(t.root(), 4500, {{1000, play}}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 namespace {
 
+using amdgpu_test::AmdFdinfo;
 using amdgpu_test::FixtureDir;
 using amdgpu_test::RecordingIo;
 using amdgpu_test::Rewrite;
@@ -180,7 +181,9 @@ TEST(AmdgpuSource, SuspendedGpuOpensAndReadsNothingButRuntimeStatus) {
   }
   for (const RecordingIo::Call& c : s.io->calls) {
     if (c.op == "open" || c.op == "pread") {
-      const bool looking_for_gpus = fs::path(c.path).filename() == "vendor";
+      // IP discovery is static data: reading it does not wake the GPU.
+      const bool looking_for_gpus = fs::path(c.path).filename() == "vendor" ||
+                                    c.path.ends_with("/ip_discovery/die/0/12/0/major");
       const bool status = fs::path(c.path).filename() == "runtime_status";
       EXPECT_TRUE(looking_for_gpus || status) << c.op << " " << c.path;
     }
@@ -217,7 +220,8 @@ TEST(AmdgpuSource, SuspendedGpuThatWakesIsReadThen) {
   Rewrite(status, "suspended\n");
   Source s(t.root());
   ExpectIdle(s.Read(0));
-  EXPECT_EQ(s.io->Count("pread"), 2u);  // vendor while looking for GPUs, runtime_status
+  // vendor and the video engine's version while looking for GPUs, runtime_status
+  EXPECT_EQ(s.io->Count("pread"), 3u);
   Rewrite(status, "active\n");
   const auto d = s.Read(0);
   ASSERT_NE(d, nullptr);
@@ -342,12 +346,6 @@ TEST(AmdgpuSource, GpuThatAppearsIsFound) {
 
 // --- Engine activity from fdinfo ---------------------------------------------
 
-std::string AmdFdinfo(int client, const std::string& pdev, const std::string& engines) {
-  return "pos:\t0\nflags:\t02100002\nmnt_id:\t26\nino:\t1009\ndrm-driver:\tamdgpu\n"
-         "drm-client-id:\t" +
-         std::to_string(client) + "\ndrm-pdev:\t" + pdev + "\n" + engines;
-}
-
 // The video player's client 41 on card1, through both of its descriptors.
 void SetPlayer(const TempTree& t, std::int64_t dec_ns) {
   const std::string text = AmdFdinfo(41, "0000:0a:00.0",
@@ -397,6 +395,44 @@ TEST(AmdgpuSource, EngineCountersAreIncreasesAndEachClientCountsOnce) {
   SetPlayer(t, 510);
   card1 = s.Read(1);
   EXPECT_EQ(Int(*card1, kDec), 500);
+}
+
+TEST(AmdgpuSource, UnifiedVideoEngineCountsForDecoderAndEncoder) {
+  // Between two readings the apu's video player does 4000 ns of work that
+  // the driver accounts as enc and 300 ns as dec.
+  struct Case {
+    const char* gpu;
+    const char* major;  // IP discovery's video engine version; nullptr: no IP discovery
+    std::int64_t dec, enc;
+  };
+  const Case cases[] = {
+      {"VCN 4: one engine, its growth for both", "4\n", 4300, 4300},
+      {"VCN 5", "5\n", 4300, 4300},
+      {"VCN 3: a decoder and an encoder", "3\n", 300, 4000},
+      {"older than IP discovery", nullptr, 300, 4000},
+      {"a major that is not a number", "4.0\n", 300, 4000},
+  };
+  for (const Case& c : cases) {
+    TempTree t("apu");
+    const fs::path ip_discovery = t.Device("card0") / "ip_discovery";
+    if (c.major) {
+      Rewrite(ip_discovery / "die/0/12/0/major", c.major);
+    } else {
+      fs::remove_all(ip_discovery);
+    }
+    Source s(t.root());
+    ASSERT_NE(s.Read(0), nullptr);
+    s.now = 2000;
+    Rewrite(t / "proc/3120/fdinfo/11",
+            AmdFdinfo(8, "0000:04:00.0",
+                      "drm-engine-gfx:\t52000 ns\ndrm-engine-dec:\t300 ns\n"
+                      "drm-engine-enc:\t900004000 ns\n"));
+    const auto d = s.Read(0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Int(*d, kDec), c.dec) << c.gpu;
+    EXPECT_EQ(Int(*d, kEnc), c.enc) << c.gpu;
+    EXPECT_EQ(Int(*d, kEnc1), 0) << c.gpu;
+  }
 }
 
 TEST(AmdgpuSource, ClientIndexIsRebuiltAtMostEveryFiveSeconds) {

@@ -50,6 +50,14 @@ inline void Rewrite(const fs::path& path, const std::string& text) {
   out << text;
 }
 
+// The fdinfo of an amdgpu DRM client: the lines every fdinfo has, the
+// client's id and device, then the given engine lines.
+inline std::string AmdFdinfo(int client, const std::string& pdev, const std::string& engines) {
+  return "pos:\t0\nflags:\t02100002\nmnt_id:\t26\nino:\t1009\ndrm-driver:\tamdgpu\n"
+         "drm-client-id:\t" +
+         std::to_string(client) + "\ndrm-pdev:\t" + pdev + "\n" + engines;
+}
+
 // A copy of a fixture tree that a test may change; removed at the end.
 class TempTree {
  public:

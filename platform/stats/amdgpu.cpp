@@ -122,6 +122,20 @@ std::optional<std::string> ReadOnce(SysIo& io, const std::string& path) {
   return std::string(r.text);
 }
 
+// Whether the GPU's video engine (VCN, hardware id 12 in IP discovery) is
+// version 4 or later, which runs decoding and encoding on one unified queue.
+// A GPU older than IP discovery has no such file, and one that cannot be read
+// counts as not unified. IP discovery is static data that the driver keeps in
+// memory: reading it never wakes the GPU, so it is read and closed once when
+// the GPU joins the list, as vendor is, even if the GPU is suspended then. It
+// is not one of the value files that a reading opens.
+bool HasUnifiedVideoEngine(SysIo& io, const std::string& device_dir) {
+  const std::optional<std::string> text =
+      ReadOnce(io, device_dir + "/ip_discovery/die/0/12/0/major");
+  const std::optional<std::int64_t> major = text ? amdgpu::ParseDecimalValue(*text) : std::nullopt;
+  return major && *major >= 4;
+}
+
 struct EngineTotals {
   std::int64_t dec = 0, enc = 0, enc_1 = 0;
 };
@@ -131,6 +145,8 @@ struct Gpu {
   std::string device_dir;  // ROOT/sys/class/drm/cardN/device
   std::string pdev;        // PCI address, as fdinfo's drm-pdev names it
   KeptFile runtime_status;
+  // The driver accounts all of a unified video engine's work as enc.
+  bool unified_video = false;
 
   // Opened at the first reading that finds the GPU awake, so that a GPU that
   // stays suspended never has any file but runtime_status opened.
@@ -220,6 +236,7 @@ class AmdgpuSource final : public StatisticsSource {
       gpu->device_dir = std::move(c.device_dir);
       gpu->pdev = std::move(c.pdev);
       gpu->runtime_status = KeptFile::Open(*io_, gpu->device_dir + "/power/runtime_status");
+      gpu->unified_video = HasUnifiedVideoEngine(*io_, gpu->device_dir);
       next.push_back(std::move(gpu));
     }
     gpus_ = std::move(next);
@@ -406,12 +423,18 @@ class AmdgpuSource final : public StatisticsSource {
         seen[c.client_id] = counters;
         const auto before = g.previous.find(c.client_id);
         if (before == g.previous.end()) continue;
-        AddIncrease(increase.dec, counters.dec, before->second.dec);
+        // On a unified engine any dec time a kernel still reports is work
+        // of that same engine, so it adds to the engine's (enc's) growth.
+        AddIncrease(g.unified_video ? increase.enc : increase.dec, counters.dec,
+                    before->second.dec);
         AddIncrease(increase.enc, counters.enc, before->second.enc);
         AddIncrease(increase.enc_1, counters.enc_1, before->second.enc_1);
       }
     }
     g.previous = std::move(seen);
+    // The driver cannot tell decoding from encoding on a unified engine: its
+    // growth counts for the decoder and the encoder alike.
+    if (g.unified_video) increase.dec = increase.enc;
     return increase;
   }
 
