@@ -12,6 +12,8 @@
 
 using testing_support::ExampleStats;
 using testing_support::Harness;
+using testing_support::With;
+using testing_support::Without;
 
 namespace {
 
@@ -34,25 +36,6 @@ struct ReadingFixture : ::testing::Test {
 
   Harness h;
 };
-
-std::shared_ptr<Dictionary> With(std::initializer_list<std::pair<const char*, Variant>> changes) {
-  auto d = ExampleStats();
-  for (const auto& [key, value] : changes) d->Value(key, value);
-  return d;
-}
-
-std::shared_ptr<Dictionary> Without(const char* key) {
-  auto d = std::make_shared<Dictionary>();
-  const auto full = ExampleStats();
-  for (const char* k : {"Device Utilization %", "Core Clock(MHz)", "Memory Clock(MHz)",
-                        "Temperature(C)", "Total Power(W)", "Fan Speed(RPM)",
-                        "HWChannel VCELLQ | Commands Submitted",
-                        "HWChannel UVDEncLLQ | Commands Submitted",
-                        "HWChannel UVDDec | Commands Submitted"}) {
-    if (std::string_view(k) != key) d->Value(k, full->Value(k));
-  }
-  return d;
-}
 
 }  // namespace
 
