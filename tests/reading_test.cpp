@@ -170,3 +170,30 @@ TEST_F(ReadingFixture, AsksForTheGpuTheApplicationNames) {
   EXPECT_THROW(TakeReading(ReadingKind::kTick), NilObjectException);
   EXPECT_EQ(h.source().asked, std::vector<std::int64_t>{-1});
 }
+
+// Both the opening and a tick ask for each key once, in the reading's order,
+// and for the second encoder counter only when the first is 0 or less.
+TEST(ReadingOrder, TheKeysAreAskedForOnceEachInOrder) {
+  for (const std::int64_t first_encoder : {std::int64_t{1}, std::int64_t{0}}) {
+    SCOPED_TRACE(first_encoder);
+    const auto full = With({{"HWChannel VCELLQ | Commands Submitted", first_encoder}});
+    std::vector<std::string> asked;
+    auto watched = std::make_shared<Dictionary>();  // holds nothing: every key is answered here
+    watched->AnswerMissingKeys([&](const Variant& key) -> const Variant& {
+      asked.push_back(key.StringValue());
+      return full->Value(key);
+    });
+    std::vector<std::string> expected(std::begin(testing_support::kStatisticsKeys),
+                                      std::end(testing_support::kStatisticsKeys));
+    if (first_encoder > 0) std::erase(expected, "HWChannel UVDEncLLQ | Commands Submitted");
+
+    Harness h;
+    h.source().gpus = {watched};
+    h.Open();
+    EXPECT_EQ(asked, expected) << "at the opening";
+    ASSERT_NE(h.app().s->menu(), nullptr);
+    asked.clear();
+    h.RunUntil(2000);
+    EXPECT_EQ(asked, expected) << "at a tick";
+  }
+}
