@@ -30,6 +30,21 @@ std::shared_ptr<Dictionary> ExampleStats() {
   return d;
 }
 
+std::shared_ptr<Dictionary> With(std::initializer_list<std::pair<const char*, Variant>> changes) {
+  auto d = ExampleStats();
+  for (const auto& [key, value] : changes) d->Value(key, value);
+  return d;
+}
+
+std::shared_ptr<Dictionary> Without(std::string_view key) {
+  auto d = std::make_shared<Dictionary>();
+  const auto full = ExampleStats();
+  for (const char* k : kStatisticsKeys) {
+    if (k != key) d->Value(k, full->Value(k));
+  }
+  return d;
+}
+
 Harness::Harness(Options options) {
   runtime::Host host;
   host.options.virtual_clock = true;

@@ -2,14 +2,17 @@
 // transcript out, and the start-up run step by step.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/Menu.h"
 #include "app/VORELKA.h"
 #include "platform/display/display.h"
+#include "platform/framework/Dictionary.h"
 #include "platform/framework/event_loop.h"
 #include "platform/framework/runtime.h"
 #include "platform/stats/source.h"
@@ -29,6 +32,22 @@ class ScriptedSource final : public stats::StatisticsSource {
 // A dictionary with every statistics key: the reading of the example line
 // "Load:12 %   Dec:N Enc:Y  GPU/VRAM:1340/1750 MHz  T:45 C  P:30 W  F:1200 RPM".
 std::shared_ptr<Dictionary> ExampleStats();
+// ExampleStats() with some values changed, or with one key left out.
+std::shared_ptr<Dictionary> With(std::initializer_list<std::pair<const char*, Variant>> changes);
+std::shared_ptr<Dictionary> Without(std::string_view key);
+
+// The statistics keys, in the order in which a reading asks for them.
+inline constexpr const char* kStatisticsKeys[] = {
+    "Core Clock(MHz)",
+    "Temperature(C)",
+    "HWChannel VCELLQ | Commands Submitted",
+    "HWChannel UVDEncLLQ | Commands Submitted",  // only when the first encoder counter is <= 0
+    "HWChannel UVDDec | Commands Submitted",
+    "Device Utilization %",
+    "Memory Clock(MHz)",
+    "Total Power(W)",
+    "Fan Speed(RPM)",
+};
 
 struct Options {
   std::string trace;      // JSON Lines; empty: a ScriptedSource

@@ -1,6 +1,8 @@
 // The opening of the status item, its menu entries and the interval slider.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "app/MyCocoamenuitem.h"
 #include "app/MyNSSliderMBS.h"
 #include "platform/framework/exceptions.h"
@@ -9,6 +11,17 @@
 
 using testing_support::ExampleStats;
 using testing_support::Harness;
+using testing_support::With;
+using testing_support::Without;
+
+namespace {
+
+// A Window1 whose controls were never made.
+class BareWindow1 : public Window1 {
+  void CreateControls() override {}
+};
+
+}  // namespace
 
 TEST(Opening, BuildsTheStatusItemItsMenuAndStartsTheTimer) {
   Harness h;
@@ -103,6 +116,65 @@ TEST(Opening, WithoutAnyGpuStopsAfterTheStatusItem) {
   EXPECT_NE(app.mylabel, nullptr);
   EXPECT_EQ(app.maxGPUvalues, nullptr);
   EXPECT_EQ(runtime::GetImplicitWindow("Window1.Window1"), nullptr);
+}
+
+TEST(Opening, AFirstReadingThatFailsKeepsWhatItStoredAndStartsNoTimer) {
+  auto no_temperature = Without("Temperature(C)");
+  no_temperature->Value("Core Clock(MHz)", 1500);
+  using Stored = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, std::string,
+                            std::string>;  // clock, temperature, their maxima, Enc_load, dec_load
+  const struct {
+    std::shared_ptr<Dictionary> stats;
+    const char* exception;
+    Stored stored;
+  } cases[] = {
+      // The clock is stored; the maxima step never comes.
+      {no_temperature, "KeyNotFoundException", {1500, 0, 0, 0, "", ""}},
+      // Everything up to the decoder counter is stored.
+      {With({{"HWChannel UVDDec | Commands Submitted", "busy"}}), "TypeMismatchException",
+       {1340, 45, 1340, 45, "Y", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.exception);
+    Harness h;
+    h.source().gpus = {c.stats};
+    h.Open();
+    h.RunUntil(10000);
+    EXPECT_EQ(h.Lines(), (std::vector<std::string>{
+                             R"(0 menubar "UntitledMenu3" "UntitledMenu4")",
+                             "0 status-item shown",
+                             std::string("0 exception ") + c.exception + " in Open",
+                         }));
+    const VORELKA& app = h.app();
+    EXPECT_EQ(Stored(app.gpuclk, app.gputemp, app.maxGPUCLK, app.maxTemp, app.Enc_load,
+                     app.dec_load),
+              c.stored);
+    ASSERT_NE(app.s, nullptr);
+    EXPECT_EQ(app.s->Title(), "");
+    EXPECT_EQ(app.s->menu(), nullptr);
+    EXPECT_EQ(app.maxGPUvalues, nullptr);
+    EXPECT_EQ(runtime::GetImplicitWindow("Window1.Window1"), nullptr);
+    EXPECT_EQ(h.source().asked.size(), 5u);  // the count and the first reading: no tick
+  }
+}
+
+TEST(Opening, WithoutItsTimerEndsAtTheLastStepWithTheTitleAndMenuInPlace) {
+  Harness h;
+  std::make_shared<BareWindow1>()->Constructor();  // the window the opening will find
+  h.source().gpus = {ExampleStats()};
+  h.Open();
+  const std::vector<std::string> lines = h.Lines();
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[2],
+            R"(0 status-item title "Load:12 %   Dec:N Enc:Y  GPU/VRAM:1340/1750 MHz  T:45 C  P:30 W  F:1200 RPM")");
+  EXPECT_EQ(lines[8], R"(0 menu 5 item "Quit")");
+  EXPECT_EQ(lines[9], "0 exception NilObjectException in Open");
+  EXPECT_EQ(h.app().s->menu()->numberOfItems(), 5u);
+
+  h.NewLines();
+  h.RunUntil(10000);
+  EXPECT_EQ(h.NewLines(), std::vector<std::string>{});
+  EXPECT_EQ(h.source().asked.size(), 5u);  // no tick
 }
 
 TEST(Opening, CountsTheGpusThatAnswerAndReadsTheHighest) {
@@ -211,15 +283,6 @@ TEST(Slider, WithoutALabelRaisesBeforeChangingAnything) {
   EXPECT_EQ(timer->Period(), 2000);
   EXPECT_EQ(h.Lines().back(), "0 exception NilObjectException in MyNSSliderMBS.Action");
 }
-
-namespace {
-
-// A Window1 whose controls were never made.
-class BareWindow1 : public Window1 {
-  void CreateControls() override {}
-};
-
-}  // namespace
 
 TEST(Slider, AWindowWithoutItsTimerGetsTheLabelButNoPeriod) {
   Harness h;

@@ -12,6 +12,8 @@
 
 using testing_support::ExampleStats;
 using testing_support::Harness;
+using testing_support::With;
+using testing_support::Without;
 
 namespace {
 
@@ -34,25 +36,6 @@ struct ReadingFixture : ::testing::Test {
 
   Harness h;
 };
-
-std::shared_ptr<Dictionary> With(std::initializer_list<std::pair<const char*, Variant>> changes) {
-  auto d = ExampleStats();
-  for (const auto& [key, value] : changes) d->Value(key, value);
-  return d;
-}
-
-std::shared_ptr<Dictionary> Without(const char* key) {
-  auto d = std::make_shared<Dictionary>();
-  const auto full = ExampleStats();
-  for (const char* k : {"Device Utilization %", "Core Clock(MHz)", "Memory Clock(MHz)",
-                        "Temperature(C)", "Total Power(W)", "Fan Speed(RPM)",
-                        "HWChannel VCELLQ | Commands Submitted",
-                        "HWChannel UVDEncLLQ | Commands Submitted",
-                        "HWChannel UVDDec | Commands Submitted"}) {
-    if (std::string_view(k) != key) d->Value(k, full->Value(k));
-  }
-  return d;
-}
 
 }  // namespace
 
@@ -186,4 +169,31 @@ TEST_F(ReadingFixture, AsksForTheGpuTheApplicationNames) {
   h.app().gpu_index = -1;
   EXPECT_THROW(TakeReading(ReadingKind::kTick), NilObjectException);
   EXPECT_EQ(h.source().asked, std::vector<std::int64_t>{-1});
+}
+
+// Both the opening and a tick ask for each key once, in the reading's order,
+// and for the second encoder counter only when the first is 0 or less.
+TEST(ReadingOrder, TheKeysAreAskedForOnceEachInOrder) {
+  for (const std::int64_t first_encoder : {std::int64_t{1}, std::int64_t{0}}) {
+    SCOPED_TRACE(first_encoder);
+    const auto full = With({{"HWChannel VCELLQ | Commands Submitted", first_encoder}});
+    std::vector<std::string> asked;
+    auto watched = std::make_shared<Dictionary>();  // holds nothing: every key is answered here
+    watched->AnswerMissingKeys([&](const Variant& key) -> const Variant& {
+      asked.push_back(key.StringValue());
+      return full->Value(key);
+    });
+    std::vector<std::string> expected(std::begin(testing_support::kStatisticsKeys),
+                                      std::end(testing_support::kStatisticsKeys));
+    if (first_encoder > 0) std::erase(expected, "HWChannel UVDEncLLQ | Commands Submitted");
+
+    Harness h;
+    h.source().gpus = {watched};
+    h.Open();
+    EXPECT_EQ(asked, expected) << "at the opening";
+    ASSERT_NE(h.app().s->menu(), nullptr);
+    asked.clear();
+    h.RunUntil(2000);
+    EXPECT_EQ(asked, expected) << "at a tick";
+  }
 }

@@ -66,6 +66,7 @@ TEST(Window1, OneWindowWithOneTimerThatIsNotYetEnabled) {
   // The window's settings, applied and hidden.
   EXPECT_FALSE(first->Visible);
   EXPECT_EQ(first->Width, 10);
+  EXPECT_EQ(first->Height, 10);
   EXPECT_EQ(first->MinWidth, 64);
   EXPECT_EQ(first->Title, "VORELKA");
   EXPECT_EQ(first->MacProcId, 0);
@@ -108,6 +109,32 @@ TEST(Window1, TheSettingListsAreWholeAndExact) {
   EXPECT_EQ(names[14], "MacProcID");
   EXPECT_EQ(names.back(), "MenuBarVisible");
   EXPECT_NO_THROW(runtime::SetProperties(window, list));
+
+  // Byte for byte. Each setting is its own literal, so that no hex escape
+  // runs into the name after it.
+  using namespace std::string_literals;
+  EXPECT_EQ(list, "Width \x0a\0\0\0\0\0\0\0"s
+                  "Height \x0a\0\0\0\0\0\0\0"s
+                  "MinWidth \x40\0\0\0\0\0\0\0"s
+                  "MinHeight \x40\0\0\0\0\0\0\0"s
+                  "MaxWidth \x00\x7d\0\0\0\0\0\0"s  // 32000
+                  "MaxHeight \x00\x7d\0\0\0\0\0\0"s
+                  "Frame \0\0\0\0\0\0\0\0"s
+                  "Title \x07\0\0\0VORELKA"s
+                  "CloseButton \x01"s
+                  "Resizeable \x01"s
+                  "MaximizeButton \x01"s
+                  "MinimizeButton \x01"s
+                  "FullScreenButton \0"s
+                  "Composite \0"s
+                  "MacProcID \0\0\0\0\0\0\0\0"s
+                  "FullScreen \0"s
+                  "LiveResize \x01"s
+                  "Placement \0\0\0\0\0\0\0\0"s
+                  "Visible \0"s
+                  "HasBackColor \0"s
+                  "BackColor \xff\xff\xff\x00"s
+                  "MenuBarVisible \x01"s);
 
   const std::string& timer = Window1::TimerSettings();
   EXPECT_EQ(timer.size(), 28u);
