@@ -8,6 +8,7 @@ namespace startup {
 // an exception that the handling of an unhandled one raised itself, the
 // finalisers and the exit status follow.
 int Process();
+
 // Installs the exception helper, runs the early start-up, initialises the
 // framework and runs the event loop until the application quits. Any
 // exception that reaches it goes to the runtime's unhandled-exception
