@@ -122,8 +122,7 @@ std::string RunInProcess(const fs::path& root, std::int64_t run_for_ms, std::vec
   });
   runtime::Install(std::move(host));
   for (Change& c : changes) ev->At(c.at_ms, std::move(c.apply));
-  startup::Main();
-  runtime::RuntimePerformFinalizers();
+  startup::Process();
   runtime::Reset();
   return *transcript;
 }

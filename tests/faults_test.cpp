@@ -54,10 +54,7 @@ TEST_P(SignalDuringWork, EndsInOneOrderlyExit) {
   });
   runtime::Install(std::move(host));
 
-  startup::Main();
-  runtime::RuntimePerformFinalizers();
-
-  EXPECT_EQ(runtime::RuntimeExit(), 0);
+  EXPECT_EQ(startup::Process(), 0);
   ASSERT_GE(lines.size(), 3u);
   // The tick that was interrupted still wrote its title (at 4000 ms: the
   // opening's and the ticks at 2000 and 4000); then Close, the 0.2 s pause

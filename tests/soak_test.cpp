@@ -159,9 +159,7 @@ TEST(Soak, AMillionTicksKeepTheHeapAndTheTranscriptSteady) {
   host.display = display::MakeTranscript(sink, std::move(actions.actions));
   runtime::Install(std::move(host));
 
-  startup::Main();
-  runtime::RuntimePerformFinalizers();
-  const int exit_code = runtime::RuntimeExit();
+  const int exit_code = startup::Process();
   runtime::Reset();
 
   EXPECT_EQ(exit_code, 0);

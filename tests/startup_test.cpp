@@ -142,8 +142,7 @@ TEST(Startup, AFailureWhileBuildingTheAppReachesTheUnhandledPathAndExits) {
   bool loop_ran = false;
   h.loop().At(0, [&] { loop_ran = true; });
 
-  startup::Main();
-  runtime::RuntimePerformFinalizers();
+  EXPECT_EQ(startup::Process(), 1);
 
   EXPECT_EQ(runtime::GetAppObject(), nullptr);  // never registered
   EXPECT_FALSE(loop_ran);
