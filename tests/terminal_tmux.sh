@@ -177,7 +177,7 @@ wait_for mouse ' 5000 mS '
 click "$((title_left + 3))" 7 mouse
 check_restored mouse
 
-# -- A narrow terminal, a single cell, Ctrl-C -------------------------------------
+# -- A narrow terminal, a single cell, Ctrl-C, Ctrl-\ ----------------------------
 start narrow "$vorelka" --ui=terminal --source=replay:$trace
 wait_for narrow '^ +Load:40 % .* RPM$'
 tm resize-window -t narrow -x 30 -y 3
@@ -196,6 +196,12 @@ wait_for narrow '^ +Load:40 % .* RPM$'
 wait_for narrow 'Quit'
 tm send-keys -t narrow C-c
 check_restored narrow
+
+# Ctrl-\ (SIGQUIT) quits as Ctrl-C does.
+start ctrl-backslash "$vorelka" --ui=terminal --source=replay:$trace
+wait_for ctrl-backslash '^ +Load:.* RPM$'
+tm send-keys -t ctrl-backslash -H 1c
+check_restored ctrl-backslash
 
 # -- The end of input -----------------------------------------------------------
 start eof --stdin-null "$vorelka" --ui=terminal --source=replay:$trace

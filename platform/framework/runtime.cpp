@@ -68,7 +68,14 @@ void InstallSignalHandlers(loop::EventLoop& loop) {
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
-  for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaction(signo, &sa, nullptr);
+  // A quit signal that we were started with ignored (nohup, a background
+  // job of a script) stays ignored, as in every long-running program.
+  for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction inherited {};
+    if (sigaction(signo, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    sigaction(signo, &sa, nullptr);
+  }
+  sigaction(SIGWINCH, &sa, nullptr);
   loop.Watch(g_signal_pipe[0], HandleSignals);
 }
 

@@ -80,8 +80,9 @@ void RaiseEvent(std::string_view event, const std::function<void()>& handler);
 
 // Signals arrive on this descriptor (-1 before the loop runs). A wait that
 // keeps the loop from running, such as a modal message box, watches it too
-// and calls HandleSignals when it is readable: SIGINT, SIGTERM and SIGHUP
-// quit, SIGWINCH tells the display.
+// and calls HandleSignals when it is readable: SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT quit (unless the process started with them ignored), SIGWINCH
+// tells the display.
 int SignalDescriptor();
 void HandleSignals();
 
