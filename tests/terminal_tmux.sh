@@ -242,6 +242,20 @@ check_restored no-gpu
 # After the screen is given back, the words stay readable.
 wait_for no-gpu '^vorelka: no AMD GPU found under '
 
+# -- Terminals it cannot draw in ------------------------------------------------
+# One unknown, one without cursor addressing: one line, status 1 at once,
+# and nothing of the opening (no GPU is looked for, so no word about it).
+for t in nosuchterm dumb; do
+  start "term-$t" env TERM=$t "$vorelka" --ui=terminal --source=amdgpu --sysfs-root="$work/no-gpu"
+  wait_for "term-$t" '^tty: '
+  shown=$(screen_of "term-$t" | grep -v '^ *$')
+  wanted="vorelka: cannot draw in this terminal (TERM=$t); try --ui=headless
+exit=1
+tty: isig icanon echo"
+  [ "$shown" = "$wanted" ] || fail "term-$t: the screen shows:
+$shown"
+done
+
 if ((failures > 0)); then
   echo "$failures check(s) failed" >&2
   exit 1

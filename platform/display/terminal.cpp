@@ -28,6 +28,7 @@
 
 // Last: curses defines macros with common names.
 #include <curses.h>
+#include <termcap.h>
 
 namespace display {
 
@@ -87,12 +88,24 @@ class Terminal final : public Display {
 
   void Start(loop::EventLoop& loop) override {
     loop_ = &loop;
+    if (!isatty(STDOUT_FILENO)) {
+      std::fputs(
+          "vorelka: cannot draw in the terminal: standard output is not a terminal; "
+          "try --ui=headless\n",
+          stderr);
+      runtime::RequestQuit(1);
+      return;
+    }
     // Only the character set: numbers keep the C locale's format.
     std::setlocale(LC_CTYPE, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    screen_ = newterm(nullptr, stdout, stdin);
+    // A terminal that curses does not know, or one that cannot place the
+    // cursor (TERM=dumb), where curses could only write blanks.
+    const char* term = std::getenv("TERM");
+    if (tgetent(nullptr, term) == 1 && tgetstr("cm", nullptr)) {
+      screen_ = newterm(nullptr, stdout, stdin);
+    }
     if (!screen_) {
-      const char* term = std::getenv("TERM");
       std::fprintf(stderr, "vorelka: cannot draw in this terminal (TERM=%s); try --ui=headless\n",
                    term ? term : "not set");
       runtime::RequestQuit(1);

@@ -199,6 +199,9 @@ void RuntimeRun() {
   State& s = S();
   loop::EventLoop& ev = NotNil(s.host.loop);
   NotNil(s.host.display).Start(ev);
+  // The display could not start (or could not write what came before): its
+  // own line said why, and there is nothing to open or close.
+  if (s.quitting) return;
   InstallSignalHandlers(ev);
   if (s.host.options.run_for_ms) ev.At(*s.host.options.run_for_ms, [] { Quit(0); });
   // Open comes first, before the loop handles anything: a scripted action,

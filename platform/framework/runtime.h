@@ -45,6 +45,7 @@ void RuntimeRegisterAppObject(std::shared_ptr<Application> app);
 std::shared_ptr<Application> GetAppObject();
 void RunFrameworkInitialization(void (*late_startup)());
 // Raises Open, runs the event loop until the application quits, raises Close.
+// When the quit was asked for before (the display could not start), none of it.
 void RuntimeRun();
 // Default handling of an exception that reached the start-up driver: it is
 // reported and the process will exit with status 1 unless Quit chose a code.
