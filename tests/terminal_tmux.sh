@@ -36,12 +36,11 @@ trap cleanup EXIT
 # The pane runs the program, then tells how it ended and what it left the
 # tty in, and stays so that the screen can still be read.
 cat >"$work/run.sh" <<'EOF'
-if [ "$1" = --stdin-null ]; then
-  shift
-  "$@" </dev/null
-else
-  "$@"
-fi
+case $1 in
+  --stdin-null) shift; "$@" </dev/null ;;
+  --stdout=*) out=${1#--stdout=}; shift; "$@" >"$out" ;;
+  *) "$@" ;;
+esac
 echo "exit=$?"
 echo "tty: $(stty -a | tr ' ;' '\n\n' | grep -E '^-?(isig|icanon|echo)$' | tr '\n' ' ')"
 exec sleep 600
@@ -255,6 +254,19 @@ tty: isig icanon echo"
   [ "$shown" = "$wanted" ] || fail "term-$t: the screen shows:
 $shown"
 done
+
+# -- A terminal that goes away --------------------------------------------------
+# The program draws in another terminal (its keys still come from this one),
+# which is then closed: it quits with status 1 and says why.
+tm new-session -d -s sink -x 100 -y 20 sleep 600
+start sink-gone --stdout="$(tm display -p -t sink '#{pane_tty}')" \
+  "$vorelka" --ui=terminal --source=replay:$trace
+wait_for sink '^ +Load:.* RPM$'
+tm kill-session -t sink
+wait_for sink-gone '^exit='
+shown=$(screen_of sink-gone)
+grep -qx 'exit=1' <<<"$shown" || fail "sink-gone: the exit status is not 1"
+grep -q '^vorelka: cannot write to the terminal' <<<"$shown" || fail "sink-gone: no reason given"
 
 if ((failures > 0)); then
   echo "$failures check(s) failed" >&2

@@ -162,7 +162,7 @@ class Terminal final : public Display {
   void TimerPeriod(std::int64_t) override {}
 
   void MessageBox(const std::string& text) override {
-    if (!screen_) return;
+    if (!screen_ || output_gone_) return;
     message_ = text;
     Draw();
     WaitForDismissal();
@@ -243,7 +243,7 @@ class Terminal final : public Display {
   }
 
   void Flush() {
-    if (!screen_ || !dirty_) return;
+    if (!screen_ || !dirty_ || output_gone_) return;
     dirty_ = false;
     Draw();
   }
@@ -288,6 +288,20 @@ class Terminal final : public Display {
     }
     wnoutrefresh(stdscr);
     doupdate();
+    CheckOutput();
+  }
+
+  // curses does not tell when a write fails. A terminal that was closed or
+  // hung up under us shows it on the descriptor: nobody sees what we draw
+  // any more, so quit.
+  void CheckOutput() {
+    pollfd p{STDOUT_FILENO, 0, 0};
+    if (poll(&p, 1, 0) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0) return;
+    output_gone_ = true;
+    if (runtime::Quitting()) return;  // on its way out already (the hang-up's SIGHUP)
+    std::fputs("vorelka: cannot write to the terminal any more (it was closed or hung up)\n",
+               stderr);
+    runtime::RequestQuit(1);
   }
 
   void DrawMenuBar(int cols) {
@@ -611,7 +625,7 @@ class Terminal final : public Display {
   // is read here directly until Enter or a click, and signals are handled
   // here too: one that quits takes the box away at once.
   void WaitForDismissal() {
-    while (screen_) {
+    while (screen_ && !output_gone_) {
       pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {runtime::SignalDescriptor(), POLLIN, 0}};
       if (poll(p, p[1].fd >= 0 ? 2 : 1, -1) < 0) {
         if (errno != EINTR) return;
@@ -642,6 +656,7 @@ class Terminal final : public Display {
   bool utf8_ = false;
   bool finished_ = false;
   bool dirty_ = false;
+  bool output_gone_ = false;  // the terminal was closed or hung up
   loop::EventLoop::TimerId flush_timer_ = 0;
 
   std::vector<std::string> menus_;  // the menu bar's top-level menus
