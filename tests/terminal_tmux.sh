@@ -27,8 +27,10 @@ unset TMUX
 socket="vorelka-test-$$-$RANDOM"
 work=$(mktemp -d)
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
+holder=  # a helper process of the test, if one is running
 cleanup() {
   tm kill-server 2>/dev/null || true
+  [ -n "$holder" ] && kill "$holder" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -267,6 +269,33 @@ wait_for sink-gone '^exit='
 shown=$(screen_of sink-gone)
 grep -qx 'exit=1' <<<"$shown" || fail "sink-gone: the exit status is not 1"
 grep -q '^vorelka: cannot write to the terminal' <<<"$shown" || fail "sink-gone: no reason given"
+
+# -- A GPU that goes away and comes back ----------------------------------------
+# sysfs answers the open files of a removed GPU with ENODEV. Here the GPU's
+# runtime_status is the fdinfo of a descriptor that a helper holds, which
+# answers ENOENT, read the same way, once the helper has gone.
+cp -a tests/fixtures/amdgpu/discrete "$work/gpu"
+device=$(realpath "$work/gpu/sys/class/drm/card0/device")
+sleep 600 9</dev/null &
+holder=$!
+ln -sf "/proc/$holder/fdinfo/9" "$device/power/runtime_status"
+start gpu "$vorelka" --ui=terminal --source=amdgpu --sysfs-root="$work/gpu"
+wait_for gpu '^ +Load:12 % .* RPM$'
+mv "$work/gpu/sys/class/drm/card0" "$work/card0-unplugged"
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+holder=
+wait_for gpu '^No AMD GPU found under '
+rm "$device/power/runtime_status"
+echo active >"$device/power/runtime_status"
+echo 71000 >"$device/hwmon/hwmon2/temp1_input"
+mv "$work/card0-unplugged" "$work/gpu/sys/class/drm/card0"
+wait_for gpu ' T:71 C '
+tm send-keys -t gpu x  # clears the exception of the tick that found it gone
+wait_for gpu '^Enter/Down: menu  q: quit$'
+tm send-keys -t gpu q
+check_restored gpu
+! grep -q 'no AMD GPU' <<<"$(screen_of gpu)" || fail "gpu: the withdrawn notice was printed at the end"
 
 if ((failures > 0)); then
   echo "$failures check(s) failed" >&2

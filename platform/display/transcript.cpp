@@ -259,8 +259,10 @@ class Transcript final : public Display {
     Write("exception " + std::string(name) + " in " + std::string(event));
   }
   void Exit(int code) override { Write("exit " + std::to_string(code)); }
-  // For the person, not the transcript: one line on stderr.
+  // For the person, not the transcript: one line on stderr; a withdrawal
+  // needs none.
   void Notice(std::string_view text) override {
+    if (text.empty()) return;
     std::fprintf(stderr, "vorelka: %.*s\n", static_cast<int>(text.size()), text.data());
   }
 
