@@ -5,8 +5,10 @@
 # the slider and its label, choosing the maxima entry and Quit, and that the
 # terminal is given back (exit status, tty modes, alternate screen, mouse).
 # The help line offers only the keys that work at the moment. Then the
-# edges: a narrow and a one-cell terminal, Ctrl-C, end of input, a message
-# box and the signals that end it, no GPU at all.
+# edges: a narrow and a one-cell terminal, Ctrl-C and Ctrl-\, end of input,
+# a message box and the signals that end it, no GPU at all, terminals it
+# cannot draw in, a terminal closed under it, a GPU that goes away and comes
+# back, and Ctrl-Z then fg.
 #
 # Usage: bash tests/terminal_tmux.sh PATH-TO-VORELKA   (from the repository root)
 set -euo pipefail
@@ -296,6 +298,30 @@ wait_for gpu '^Enter/Down: menu  q: quit$'
 tm send-keys -t gpu q
 check_restored gpu
 ! grep -q 'no AMD GPU' <<<"$(screen_of gpu)" || fail "gpu: the withdrawn notice was printed at the end"
+
+# -- Ctrl-Z, then fg ------------------------------------------------------------
+# From a shell with job control, as a person runs it. After fg the first
+# arrow key works as before the suspend: Up moves within the open menu.
+tm new-session -d -s suspend -x 100 -y 20 env PS1='$ ' bash --norc --noprofile -i
+tm send-keys -t suspend "$vorelka --ui=terminal --source=replay:$trace" Enter
+wait_for suspend '^ +Load:40 % .* RPM$'
+tm send-keys -t suspend Down Down
+wait_for suspend '^Up/Down: entry  Enter: choose  Left/Right: interval  Esc: close  q: quit$'
+tm send-keys -t suspend C-z
+wait_for suspend 'Stopped'
+tm send-keys -t suspend fg Enter
+wait_for suspend '^Up/Down: entry  Enter: choose  Left/Right: interval  Esc: close  q: quit$'
+# The screen is back; the keypad mode must be too, before any key is read.
+deadline=$((SECONDS + 15))
+until [ "$(tm display -p -t suspend '#{keypad_cursor_flag}')" = 1 ]; do
+  ((SECONDS < deadline)) || { fail "suspend: keypad mode not sent again after fg"; break; }
+  sleep 0.1
+done
+tm send-keys -t suspend Up
+wait_for suspend '^Up/Down: entry  Enter: choose  Esc: close  q: quit$'
+tm send-keys -t suspend q
+tm send-keys -t suspend 'echo "exit=$?"' Enter
+wait_for suspend '^exit=0$'
 
 if ((failures > 0)); then
   echo "$failures check(s) failed" >&2

@@ -54,6 +54,8 @@ class Display {
   virtual void Exit(int code) = 0;
   // The terminal changed its size (SIGWINCH).
   virtual void Resized() {}
+  // The process goes on after it was stopped (Ctrl-Z, then fg: SIGCONT).
+  virtual void Resumed() {}
   // Undo whatever the display did to the terminal; called on every exit path.
   virtual void Finish() {}
 };

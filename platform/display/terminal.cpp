@@ -195,6 +195,15 @@ class Terminal final : public Display {
     MarkDirty();
   }
 
+  // curses gives the screen back on fg, but sends the keypad mode again
+  // only when it next reads a key, and that key would arrive in the other
+  // mode (an arrow as Escape and two characters): send it now.
+  void Resumed() override {
+    if (!screen_) return;
+    keypad(stdscr, TRUE);
+    MarkDirty();
+  }
+
   void Finish() override {
     if (finished_) return;
     finished_ = true;

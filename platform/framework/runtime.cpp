@@ -75,7 +75,7 @@ void InstallSignalHandlers(loop::EventLoop& loop) {
     if (sigaction(signo, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
     sigaction(signo, &sa, nullptr);
   }
-  sigaction(SIGWINCH, &sa, nullptr);
+  for (int signo : {SIGWINCH, SIGCONT}) sigaction(signo, &sa, nullptr);
   loop.Watch(g_signal_pipe[0], HandleSignals);
 }
 
@@ -101,6 +101,8 @@ void HandleSignals() {
     for (ssize_t i = 0; i < n; ++i) {
       if (buf[i] == SIGWINCH) {
         if (display::Display* d = CurrentDisplay()) d->Resized();
+      } else if (buf[i] == SIGCONT) {
+        if (display::Display* d = CurrentDisplay()) d->Resumed();
       } else {
         Quit(0);
       }

@@ -83,7 +83,7 @@ void RaiseEvent(std::string_view event, const std::function<void()>& handler);
 // keeps the loop from running, such as a modal message box, watches it too
 // and calls HandleSignals when it is readable: SIGINT, SIGTERM, SIGHUP and
 // SIGQUIT quit (unless the process started with them ignored), SIGWINCH
-// tells the display.
+// and SIGCONT tell the display.
 int SignalDescriptor();
 void HandleSignals();
 
