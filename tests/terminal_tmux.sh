@@ -320,6 +320,7 @@ done
 tm send-keys -t suspend Up
 wait_for suspend '^Up/Down: entry  Enter: choose  Esc: close  q: quit$'
 tm send-keys -t suspend q
+wait_for suspend ! 'q: quit'  # the program's screen is gone: the shell reads again
 tm send-keys -t suspend 'echo "exit=$?"' Enter
 wait_for suspend '^exit=0$'
 
