@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <limits>
 
 #include <string>
 #include <vector>
@@ -46,6 +48,18 @@ TEST(EventLoop, ADueTimeInThePastRunsAtOnce) {
   ev.At(100, [&] { at = ev.Now(); });
   ev.RunUntil(1000);
   EXPECT_EQ(at, 300);
+}
+
+// Close's pause at the last moment the clock can tell: time stays there
+// instead of wrapping round to the far past.
+TEST(EventLoop, VirtualTimeStopsAtTheEndOfTime) {
+  constexpr loop::Millis kEnd = std::numeric_limits<loop::Millis>::max();
+  EventLoop ev(std::make_unique<VirtualClock>());
+  ev.RunUntil(kEnd - 100);
+  ev.Sleep(200);
+  EXPECT_EQ(ev.Now(), kEnd);
+  ev.Sleep(200);
+  EXPECT_EQ(ev.Now(), kEnd);
 }
 
 TEST(Options, Defaults) {
@@ -130,6 +144,33 @@ TEST(Program, SaysWhenItFindsNoAmdGpu) {
             "5200 exit 0\n");
   EXPECT_EQ(run.err, "vorelka: no AMD GPU found under " + std::string(root) +
                          "; --source=replay:FILE replays a trace\n");
+}
+
+// Quitting at the last millisecond, by --run-for or by a scripted quit:
+// Close's 0.2 s pause cannot take the clock past its end.
+TEST(Program, QuitsInOrderAtTheEndOfTime) {
+  char root[] = "/tmp/vorelka-end-of-time-XXXXXX";
+  ASSERT_NE(mkdtemp(root), nullptr);
+  const std::string actions = std::string(root) + "/actions";
+  std::ofstream(actions) << "9223372036854775807 quit\n";
+  const std::vector<std::string> common{"--ui=headless", "--virtual-clock",
+                                        "--sysfs-root=" + std::string(root)};
+  for (const std::string& end :
+       {std::string("--run-for=9223372036854775807"), "--actions=" + actions}) {
+    std::vector<std::string> args = common;
+    args.push_back(end);
+    const auto run = testing_support::RunProgram(args);
+    EXPECT_EQ(run.status, 0) << end;
+    EXPECT_EQ(run.out,
+              "0 menubar \"UntitledMenu3\" \"UntitledMenu4\"\n"
+              "0 status-item shown\n"
+              "0 exception NilObjectException in Open\n"
+              "9223372036854775807 status-item closed\n"
+              "9223372036854775807 exit 0\n")
+        << end;
+  }
+  unlink(actions.c_str());
+  rmdir(root);
 }
 
 TEST(Program, RefusesBadOptionsWithOneLineAndStatus2) {
