@@ -166,45 +166,48 @@ std::string ParseLine(std::string_view text, Line& out) {
   return {};
 }
 
-}  // namespace
-
-LoadedTrace ParseReplay(std::string_view text, const std::string& file_name,
-                        std::function<std::int64_t()> now_ms) {
-  LoadedTrace result;
-  std::vector<Line> lines;
-  std::size_t line_no = 0;
-  while (!text.empty()) {
-    const std::string_view raw = runtime::TakeLine(text);
-    ++line_no;
-    if (raw.find_first_not_of(" \t\r") == std::string_view::npos) continue;
-    Line line{};
-    std::string why = ParseLine(raw, line);
-    if (why.empty() && !lines.empty() && line.t < lines.back().t) {
-      why = "\"t\" goes back in time, from " + std::to_string(lines.back().t) + " to " +
-            std::to_string(line.t);
-    }
-    if (!why.empty()) {
-      result.error = file_name + ":" + std::to_string(line_no) + ": " + why;
-      return result;
-    }
-    lines.push_back(std::move(line));
+// Reads one line of the trace onto the lines before it; returns what was
+// wrong, or an empty string.
+std::string TakeLine(std::string_view raw, std::vector<Line>& lines) {
+  if (raw.find_first_not_of(" \t\r") == std::string_view::npos) return {};
+  Line line{};
+  std::string why = ParseLine(raw, line);
+  if (!why.empty()) return why;
+  if (!lines.empty() && line.t < lines.back().t) {
+    return "\"t\" goes back in time, from " + std::to_string(lines.back().t) + " to " +
+           std::to_string(line.t);
   }
-  if (lines.empty()) {
-    result.error = file_name + ": the trace holds no lines";
+  lines.push_back(std::move(line));
+  return {};
+}
+
+LoadedTrace Loaded(std::string error, std::vector<Line> lines, std::string_view name,
+                   std::function<std::int64_t()> now_ms) {
+  LoadedTrace result;
+  if (error.empty() && lines.empty()) error = std::string(name) + ": the trace holds no lines";
+  if (!error.empty()) {
+    result.error = std::move(error);
     return result;
   }
   result.source = std::make_unique<Replay>(std::move(lines), std::move(now_ms));
   return result;
 }
 
+}  // namespace
+
+LoadedTrace ParseReplay(std::string_view text, const std::string& file_name,
+                        std::function<std::int64_t()> now_ms) {
+  std::vector<Line> lines;
+  std::string error = runtime::TakeLines(
+      text, file_name, [&lines](std::string_view raw) { return TakeLine(raw, lines); });
+  return Loaded(std::move(error), std::move(lines), file_name, std::move(now_ms));
+}
+
 LoadedTrace LoadReplay(const std::string& path, std::function<std::int64_t()> now_ms) {
-  runtime::TextFile file = runtime::ReadTextFile(path, "the trace");
-  if (!file.error.empty()) {
-    LoadedTrace r;
-    r.error = std::move(file.error);
-    return r;
-  }
-  return ParseReplay(file.text, path, std::move(now_ms));
+  std::vector<Line> lines;
+  std::string error = runtime::ReadLines(
+      path, "the trace", [&lines](std::string_view raw) { return TakeLine(raw, lines); });
+  return Loaded(std::move(error), std::move(lines), path, std::move(now_ms));
 }
 
 }  // namespace stats
