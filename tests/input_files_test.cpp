@@ -119,4 +119,28 @@ TEST(InputFiles, AFileThatNeverEndsIsRefusedAtItsFirstBadLine) {
   }
 }
 
+// An actions file is refused at its first bad line, naming file and line,
+// and what it quotes cannot drive the terminal the error goes to.
+TEST(InputFiles, ABadActionIsRefusedWithItsTextEscaped) {
+  const struct {
+    std::string text, error;
+  } cases[] = {
+      {"100 choose 2\nsoon quit\n", "a.actions:2: bad time 'soon' (milliseconds, 0 or more)"},
+      {"100\n", "a.actions:1: an action is missing after the time"},
+      {"100 choose 0\n", "a.actions:1: bad entry '0' (a number from 1)"},
+      {"\x1b[2J quit\n", "a.actions:1: bad time '\\u001b[2J' (milliseconds, 0 or more)"},
+      {"5 \x1b]0;PWNED\x07 now\r\n",
+       "a.actions:1: unknown action '\\u001b]0;PWNED\\u0007 now' (choose N, slide V or quit)"},
+      {"5 choose \x9b" "1\n", "a.actions:1: bad entry '\xef\xbf\xbd" "1' (a number from 1)"},
+      {"5 slide \xc2\x9b\x7f\n", "a.actions:1: bad slider value '\\u009b\\u007f' (a whole number)"},
+  };
+  for (const auto& c : cases) {
+    const display::LoadedActions loaded = display::ParseActions(c.text, "a.actions");
+    EXPECT_EQ(loaded.error, c.error) << c.text;
+    EXPECT_TRUE(loaded.actions.empty()) << c.text;
+  }
+  EXPECT_EQ(display::ParseActions("x\n", "\x1b[2J.actions").error,
+            "\\u001b[2J.actions:1: bad time 'x' (milliseconds, 0 or more)");
+}
+
 }  // namespace

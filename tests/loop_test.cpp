@@ -108,6 +108,14 @@ TEST(Options, RefusesBadOptionsNamingThem) {
        "bad time '99999999999999999999' in --run-for=99999999999999999999 (milliseconds, a whole "
        "number of 0 or more)"},
       {{"--help=me"}, "unknown option '--help=me'"},
+      // What the options quote cannot drive the terminal the error goes to.
+      {{"--\x1b[2J"}, "unknown option '--\\u001b[2J'"},
+      {{"--ui=\x1b]0;X\x07"},
+       "unknown display '\\u001b]0;X\\u0007' in --ui=\\u001b]0;X\\u0007 (terminal or headless)"},
+      {{"--source=\xc2\x9b"},
+       "unknown statistics source '\\u009b' in --source=\\u009b (amdgpu or replay:FILE)"},
+      {{"--run-for=\x7f"},
+       "bad time '\\u007f' in --run-for=\\u007f (milliseconds, a whole number of 0 or more)"},
       {{"--ui=terminal", "--virtual-clock"}, "--virtual-clock works only with --ui=headless"},
       {{"--ui=terminal", "--actions=a"}, "--actions works only with --ui=headless"},
   };
@@ -128,9 +136,9 @@ TEST(Program, RunsForAWhileOnTheVirtualClockAndQuitsInOrder) {
 }
 
 // With no AMD GPU the opening fails as it must, and the person is told why
-// in words on stderr, once.
+// in words on stderr, once, with the root it looked under escaped.
 TEST(Program, SaysWhenItFindsNoAmdGpu) {
-  char root[] = "/tmp/vorelka-no-gpu-XXXXXX";
+  char root[] = "/tmp/vorelka-no-gpu-\x1b[2J-XXXXXX";
   ASSERT_NE(mkdtemp(root), nullptr);
   const auto run = testing_support::RunProgram(
       {"--ui=headless", "--virtual-clock", "--run-for=5000", "--sysfs-root=" + std::string(root)});
@@ -142,7 +150,9 @@ TEST(Program, SaysWhenItFindsNoAmdGpu) {
             "0 exception NilObjectException in Open\n"
             "5000 status-item closed\n"
             "5200 exit 0\n");
-  EXPECT_EQ(run.err, "vorelka: no AMD GPU found under " + std::string(root) +
+  std::string shown = root;
+  shown.replace(shown.find('\x1b'), 1, "\\u001b");
+  EXPECT_EQ(run.err, "vorelka: no AMD GPU found under " + shown +
                          "; --source=replay:FILE replays a trace\n");
 }
 

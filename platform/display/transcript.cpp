@@ -77,6 +77,11 @@ std::string JsonString(std::string_view s) {
   return out;
 }
 
+std::string Escaped(std::string_view s) {
+  std::string quoted = JsonString(s);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
 // Scripted actions ---------------------------------------------------------
 
 namespace {
@@ -108,7 +113,7 @@ std::string TakeAction(std::string_view line, std::vector<ScriptedAction>& actio
 
   ScriptedAction a;
   if (!ParseInt(w[0], a.at_ms) || a.at_ms < 0) {
-    return "bad time '" + std::string(w[0]) + "' (milliseconds, 0 or more)";
+    return "bad time '" + Escaped(w[0]) + "' (milliseconds, 0 or more)";
   }
   if (w.size() < 2) return "an action is missing after the time";
   if (w[1] == "quit" && w.size() == 2) {
@@ -116,15 +121,15 @@ std::string TakeAction(std::string_view line, std::vector<ScriptedAction>& actio
   } else if (w[1] == "choose" && w.size() == 3) {
     a.kind = ScriptedAction::Kind::kChoose;
     if (!ParseInt(w[2], a.argument) || a.argument < 1) {
-      return "bad entry '" + std::string(w[2]) + "' (a number from 1)";
+      return "bad entry '" + Escaped(w[2]) + "' (a number from 1)";
     }
   } else if (w[1] == "slide" && w.size() == 3) {
     a.kind = ScriptedAction::Kind::kSlide;
     if (!ParseInt(w[2], a.argument)) {
-      return "bad slider value '" + std::string(w[2]) + "' (a whole number)";
+      return "bad slider value '" + Escaped(w[2]) + "' (a whole number)";
     }
   } else {
-    return "unknown action '" + std::string(line.substr(line.find(w[1]))) +
+    return "unknown action '" + Escaped(line.substr(line.find(w[1]))) +
            "' (choose N, slide V or quit)";
   }
   actions.push_back(a);
@@ -265,9 +270,10 @@ class Transcript final : public Display {
     Write("exception " + std::string(name) + " in " + std::string(event));
   }
   void Exit(int code) override { Write("exit " + std::to_string(code)); }
-  // For the person, not the transcript: one line on stderr.
+  // For the person, not the transcript: one line on stderr. It may quote an
+  // option (the --sysfs-root it looked under).
   void Notice(std::string_view text) override {
-    std::fprintf(stderr, "vorelka: %.*s\n", static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "vorelka: %s\n", Escaped(text).c_str());
   }
 
  private:

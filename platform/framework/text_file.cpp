@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/display/transcript.h"
+
 namespace runtime {
 
 namespace {
 
 std::string LineError(std::string_view name, std::size_t line_no, const std::string& why) {
-  return std::string(name) + ":" + std::to_string(line_no) + ": " + why;
+  return display::Escaped(name) + ":" + std::to_string(line_no) + ": " + why;
 }
 
 std::string TooLong() {
@@ -45,7 +47,8 @@ struct Descriptor {
 
 std::string ReadLines(const std::string& path, std::string_view what, const LineTaker& take) {
   auto cannot = [&](int err) {
-    return path + ": cannot read " + std::string(what) + ": " + std::strerror(err);
+    return display::Escaped(path) + ": cannot read " + std::string(what) + ": " +
+           std::strerror(err);
   };
   const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) return cannot(errno);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/transcript.h"
 #include "platform/framework/text_file.h"
 
 namespace stats {
@@ -117,7 +118,8 @@ std::string ParseLine(std::string_view text, Line& out) {
     // column means something to the reader of the trace.
     const std::string what = e.what();
     const auto column = what.find("column ");
-    return "not JSON at " + (column == std::string::npos ? what : what.substr(column));
+    return "not JSON at " +
+           display::Escaped(column == std::string::npos ? what : what.substr(column));
   } catch (const json::out_of_range& e) {
     // JSON allows 1e999; a double does not. The library's message ends with
     // the number in quotes.
@@ -128,7 +130,9 @@ std::string ParseLine(std::string_view text, Line& out) {
   }
   if (!doc.is_object()) return "a line must be a JSON object";
   for (const auto& [key, value] : doc.items()) {
-    if (key != "t" && key != "gpus") return "unknown field \"" + key + "\" (t and gpus only)";
+    if (key != "t" && key != "gpus") {
+      return "unknown field " + display::JsonString(key) + " (t and gpus only)";
+    }
   }
   const auto t = doc.find("t");
   if (t == doc.end()) return "missing \"t\"";
@@ -138,7 +142,8 @@ std::string ParseLine(std::string_view text, Line& out) {
   } else if (t->is_number_integer()) {
     return "\"t\" must not be negative, not " + t->dump();
   } else {
-    return "\"t\" must be a whole number of milliseconds, not " + t->dump();
+    // Everything beyond ASCII escaped, so that no control reaches the terminal.
+    return "\"t\" must be a whole number of milliseconds, not " + t->dump(-1, ' ', true);
   }
   const auto gpus = doc.find("gpus");
   if (gpus == doc.end()) return "missing \"gpus\"";
@@ -154,7 +159,7 @@ std::string ParseLine(std::string_view text, Line& out) {
     for (const auto& [key, value] : g.items()) {
       std::optional<Variant> v = ToVariant(value);
       if (!v) {
-        return "gpus[" + std::to_string(i) + "] \"" + key + "\": " +
+        return "gpus[" + std::to_string(i) + "] " + display::JsonString(key) + ": " +
                (value.is_binary() ? OutsideTheRange(value)
                                   : std::string("a nested value (") + value.type_name() +
                                         ") is not a statistic");
@@ -184,7 +189,7 @@ std::string TakeLine(std::string_view raw, std::vector<Line>& lines) {
 LoadedTrace Loaded(std::string error, std::vector<Line> lines, std::string_view name,
                    std::function<std::int64_t()> now_ms) {
   LoadedTrace result;
-  if (error.empty() && lines.empty()) error = std::string(name) + ": the trace holds no lines";
+  if (error.empty() && lines.empty()) error = display::Escaped(name) + ": the trace holds no lines";
   if (!error.empty()) {
     result.error = std::move(error);
     return result;
