@@ -54,9 +54,11 @@ TEST(Replay, AnswersFromTheLastLineNotAfterNow) {
 }
 
 TEST(Replay, RefusesABadTraceNamingFileLineAndWhat) {
+  // Integers too long even for a double (about 309 digits and more).
+  const std::string huge = "1" + std::string(400, '0');
   const struct {
-    const char* text;
-    const char* error;
+    std::string text;
+    std::string error;
   } cases[] = {
       {"{\"t\": 0, \"gpus\": []}\nnot json\n",
        "trace.jsonl:2: not JSON at column 2: syntax error while parsing value - invalid literal; "
@@ -83,6 +85,12 @@ TEST(Replay, RefusesABadTraceNamingFileLineAndWhat) {
        "trace.jsonl:1: \"t\": the number 9223372036854775808 is outside the 64-bit range"},
       {"{\"t\": -99999999999999999999, \"gpus\": []}",
        "trace.jsonl:1: \"t\": the number -99999999999999999999 is outside the 64-bit range"},
+      {"{\"t\": 0, \"gpus\": [null, {\"Fan\": 1, \"Core\": " + huge + "}]}",
+       "trace.jsonl:1: gpus[1] \"Core\": the number " + huge + " is outside the 64-bit range"},
+      {"{\"t\": -" + huge + ", \"gpus\": []}",
+       "trace.jsonl:1: \"t\": the number -" + huge + " is outside the 64-bit range"},
+      {"{\"t\": 0, \"gpus\": [{\"Fan\": 1e999}]}",
+       "trace.jsonl:1: a number is outside the range of a double: '1e999'"},
       {"{\"t\": 0, \"gpus\": [], \"extra\": 1}", "trace.jsonl:1: unknown field \"extra\" (t and gpus only)"},
       {"[1, 2]", "trace.jsonl:1: a line must be a JSON object"},
       // What the trace quotes cannot drive the terminal the error goes to.
