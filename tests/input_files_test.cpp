@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/display/transcript.h"
+#include "platform/framework/Dictionary.h"
 #include "platform/framework/text_file.h"
 #include "platform/stats/replay.h"
 
@@ -141,6 +142,25 @@ TEST(InputFiles, ABadActionIsRefusedWithItsTextEscaped) {
   }
   EXPECT_EQ(display::ParseActions("x\n", "\x1b[2J.actions").error,
             "\\u001b[2J.actions:1: bad time 'x' (milliseconds, 0 or more)");
+}
+
+// One line whose GPU holds 100,000 keys (some 1.9 MB) loads whole, each key
+// once with its last value. It loads in time linear in its length: see
+// BM_LoadManyKeys.
+TEST(InputFiles, AGpuWithManyKeysLoadsWhole) {
+  std::string line = R"x({"t": 0, "gpus": [{"Core Clock(MHz)": 1, )x";
+  for (int i = 0; i < 100'000; ++i) {
+    line += "\"key " + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+  }
+  line += R"x("Core Clock(MHz)": 1340}]})x";
+  const stats::LoadedTrace trace = stats::ParseReplay(line, "wide.jsonl", [] { return 0; });
+  ASSERT_EQ(trace.error, "");
+  const auto gpu = trace.source->PerformanceStatistics(0);
+  ASSERT_NE(gpu, nullptr);
+  EXPECT_EQ(gpu->KeyCount(), 100'001u);
+  EXPECT_EQ(gpu->Value("Core Clock(MHz)"), Variant(1340));
+  EXPECT_EQ(gpu->Value("key 0"), Variant(0));
+  EXPECT_EQ(gpu->Value("key 99999"), Variant(99'999));
 }
 
 }  // namespace

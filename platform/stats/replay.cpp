@@ -246,7 +246,7 @@ std::string ParseLine(std::string_view text, Line& out) {
                                   : std::string("a nested value (") + value.type_name() +
                                         ") is not a statistic");
       }
-      gpu->Value(Variant(key), std::move(*v));
+      gpu->AddNewKey(Variant(key), std::move(*v));  // a JSON object holds each key once
     }
     out.gpus.emplace_back(std::move(gpu));
   }
