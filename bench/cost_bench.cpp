@@ -1,7 +1,8 @@
 // What VORELKA costs, each figure beside its floor measured in the same run:
 // one tick with the headless display against building and writing the same
-// title line, and start-up to the first title against a program that prints
-// one line. Peak memory, instructions and system calls come from
+// title line, start-up to the first title against a program that prints
+// one line, and loading a long trace or a line of many keys against the JSON
+// library parsing the same text. Peak memory, instructions and system calls come from
 // scripts/bench, which runs the programs under time, callgrind and strace.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -12,7 +13,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -145,6 +148,67 @@ void BM_StartupFloor(benchmark::State& state) {
   TimeToFirstLine(state, {std::string(VORELKA_BENCH_DIR) + "/floor_hello"}, "\n");
 }
 BENCHMARK(BM_StartupFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Loading a long trace, 100,000 lines of one GPU's reading, from its file;
+// the floor parses the same lines with the JSON library and keeps nothing.
+std::string LongTrace() {
+  const std::string path = std::string(VORELKA_BENCH_DIR) + "/long-trace.jsonl";
+  std::ofstream out(path, std::ios::binary);
+  for (int i = 0; i < 100'000; ++i) {
+    out << R"({"t": )" << i * 1000
+        << R"x(, "gpus": [{"Core Clock(MHz)": 1340, "Temperature(C)": 45, )x"
+           R"x("Device Utilization %": 12, "Memory Clock(MHz)": 1750, "Total Power(W)": 30, )x"
+           R"x("Fan Speed(RPM)": 1200, "HWChannel VCELLQ | Commands Submitted": 3, )x"
+           R"x("HWChannel UVDDec | Commands Submitted": 0}]})x"
+           "\n";
+  }
+  return path;
+}
+
+void BM_LoadLongTrace(benchmark::State& state) {
+  const std::string path = LongTrace();
+  for (auto _ : state) {
+    if (!stats::LoadReplay(path, [] { return 0; }).error.empty()) state.SkipWithError("refused");
+  }
+}
+BENCHMARK(BM_LoadLongTrace)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLongTraceFloor(benchmark::State& state) {
+  const std::string path = LongTrace();
+  for (auto _ : state) {
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+      benchmark::DoNotOptimize(nlohmann::json::parse(line));
+    }
+  }
+}
+BENCHMARK(BM_LoadLongTraceFloor)->Unit(benchmark::kMillisecond);
+
+// One line whose GPU holds 100,000 keys (1.9 MB); the floor parses it with
+// the JSON library.
+std::string ManyKeys() {
+  std::string line = R"x({"t": 0, "gpus": [{"Core Clock(MHz)": 1340, )x";
+  for (int i = 0; i < 100'000; ++i) {
+    line += "\"key " + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+  }
+  return line + R"x("Temperature(C)": 45}]})x";
+}
+
+void BM_LoadManyKeys(benchmark::State& state) {
+  const std::string line = ManyKeys();
+  for (auto _ : state) {
+    if (!stats::ParseReplay(line, "wide.jsonl", [] { return 0; }).error.empty()) {
+      state.SkipWithError("refused");
+    }
+  }
+}
+BENCHMARK(BM_LoadManyKeys)->Unit(benchmark::kMillisecond);
+
+void BM_LoadManyKeysFloor(benchmark::State& state) {
+  const std::string line = ManyKeys();
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(line));
+}
+BENCHMARK(BM_LoadManyKeysFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

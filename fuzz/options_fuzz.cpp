@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/safe_to_show.h"
 #include "platform/framework/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rest = nul == std::string_view::npos ? std::string_view{} : rest.substr(nul + 1);
   }
   const runtime::ParsedOptions parsed = runtime::ParseOptions(args, terminal);
+  if (!parsed.error.empty() && !SafeToShow(parsed.error)) std::abort();
   if (!parsed.error.empty() || parsed.options.help) return 0;
   const runtime::Options& o = parsed.options;
   // What the options promise the runtime once they are accepted.

@@ -1,5 +1,6 @@
 // Loads arbitrary text as a replay trace. A trace is either refused with a
-// message naming the line, or answers every question the program can ask.
+// message naming the line and quoting nothing raw that would drive a
+// terminal, or answers every question the program can ask.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fuzz/safe_to_show.h"
 #include "platform/display/transcript.h"
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/exceptions.h"
@@ -26,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   stats::LoadedTrace trace = stats::ParseReplay(text, "fuzz.jsonl", [&now] { return now; });
   if (!trace.source) {
     if (trace.error.rfind("fuzz.jsonl:", 0) != 0) std::abort();  // an error names the file
+    if (!SafeToShow(trace.error)) std::abort();
     return 0;
   }
   if (!trace.error.empty()) std::abort();
@@ -47,11 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // writes.
         const std::string text = value.StringValue();
         const std::string quoted = display::JsonString(text);
-        for (std::size_t i = 0; i < quoted.size(); ++i) {
-          const auto b = static_cast<unsigned char>(quoted[i]);
-          const auto next = i + 1 < quoted.size() ? static_cast<unsigned char>(quoted[i + 1]) : 0;
-          if (b < 0x20 || b == 0x7f || (b == 0xc2 && next >= 0x80 && next < 0xa0)) std::abort();
-        }
+        if (!SafeToShow(quoted)) std::abort();
         if (nlohmann::json::parse(quoted) !=
             nlohmann::json::parse(nlohmann::json(text).dump(
                 -1, ' ', false, nlohmann::json::error_handler_t::replace))) {

@@ -48,6 +48,12 @@ TEST(CheapTick, JsonStringEscapesTheControlsBeyondAscii) {
       {"a\x7f" "b\xc2\x9b" "31mc", R"("a\u007fb\u009b31mc")"},
       {"\xc2\x80\xc2\x9f", R"("\u0080\u009f")"},
       {"\xc2\xa0 \xc2\xa9 caf\xc3\xa9", "\"\xc2\xa0 \xc2\xa9 caf\xc3\xa9\""},  // printable: as is
+      // Characters whose continuation bytes lie in 0x80 to 0x9F, as the C1
+      // controls' second bytes do, under other lead bytes: as is.
+      {"12\xe2\x82\xac", "\"12\xe2\x82\xac\""},              // U+20AC, the euro sign
+      {"\xc4\x80", "\"\xc4\x80\""},                            // U+0100
+      {"\xe0\xa2\x80", "\"\xe0\xa2\x80\""},                    // U+0880
+      {"\xf0\x9f\x98\x80 ok", "\"\xf0\x9f\x98\x80 ok\""},      // U+1F600, four bytes
       {"lone \xc2", "\"lone \xef\xbf\xbd\""},  // not UTF-8: replaced, not escaped
   };
   for (const auto& c : cases) {

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <limits>
 
 #include <string>
 #include <vector>
@@ -46,6 +48,18 @@ TEST(EventLoop, ADueTimeInThePastRunsAtOnce) {
   ev.At(100, [&] { at = ev.Now(); });
   ev.RunUntil(1000);
   EXPECT_EQ(at, 300);
+}
+
+// Close's pause at the last moment the clock can tell: time stays there
+// instead of wrapping round to the far past.
+TEST(EventLoop, VirtualTimeStopsAtTheEndOfTime) {
+  constexpr loop::Millis kEnd = std::numeric_limits<loop::Millis>::max();
+  EventLoop ev(std::make_unique<VirtualClock>());
+  ev.RunUntil(kEnd - 100);
+  ev.Sleep(200);
+  EXPECT_EQ(ev.Now(), kEnd);
+  ev.Sleep(200);
+  EXPECT_EQ(ev.Now(), kEnd);
 }
 
 TEST(Options, Defaults) {
@@ -94,6 +108,14 @@ TEST(Options, RefusesBadOptionsNamingThem) {
        "bad time '99999999999999999999' in --run-for=99999999999999999999 (milliseconds, a whole "
        "number of 0 or more)"},
       {{"--help=me"}, "unknown option '--help=me'"},
+      // What the options quote cannot drive the terminal the error goes to.
+      {{"--\x1b[2J"}, "unknown option '--\\u001b[2J'"},
+      {{"--ui=\x1b]0;X\x07"},
+       "unknown display '\\u001b]0;X\\u0007' in --ui=\\u001b]0;X\\u0007 (terminal or headless)"},
+      {{"--source=\xc2\x9b"},
+       "unknown statistics source '\\u009b' in --source=\\u009b (amdgpu or replay:FILE)"},
+      {{"--run-for=\x7f"},
+       "bad time '\\u007f' in --run-for=\\u007f (milliseconds, a whole number of 0 or more)"},
       {{"--ui=terminal", "--virtual-clock"}, "--virtual-clock works only with --ui=headless"},
       {{"--ui=terminal", "--actions=a"}, "--actions works only with --ui=headless"},
   };
@@ -114,9 +136,9 @@ TEST(Program, RunsForAWhileOnTheVirtualClockAndQuitsInOrder) {
 }
 
 // With no AMD GPU the opening fails as it must, and the person is told why
-// in words on stderr, once.
+// in words on stderr, once, with the root it looked under escaped.
 TEST(Program, SaysWhenItFindsNoAmdGpu) {
-  char root[] = "/tmp/vorelka-no-gpu-XXXXXX";
+  char root[] = "/tmp/vorelka-no-gpu-\x1b[2J-XXXXXX";
   ASSERT_NE(mkdtemp(root), nullptr);
   const auto run = testing_support::RunProgram(
       {"--ui=headless", "--virtual-clock", "--run-for=5000", "--sysfs-root=" + std::string(root)});
@@ -128,8 +150,37 @@ TEST(Program, SaysWhenItFindsNoAmdGpu) {
             "0 exception NilObjectException in Open\n"
             "5000 status-item closed\n"
             "5200 exit 0\n");
-  EXPECT_EQ(run.err, "vorelka: no AMD GPU found under " + std::string(root) +
+  std::string shown = root;
+  shown.replace(shown.find('\x1b'), 1, "\\u001b");
+  EXPECT_EQ(run.err, "vorelka: no AMD GPU found under " + shown +
                          "; --source=replay:FILE replays a trace\n");
+}
+
+// Quitting at the last millisecond, by --run-for or by a scripted quit:
+// Close's 0.2 s pause cannot take the clock past its end.
+TEST(Program, QuitsInOrderAtTheEndOfTime) {
+  char root[] = "/tmp/vorelka-end-of-time-XXXXXX";
+  ASSERT_NE(mkdtemp(root), nullptr);
+  const std::string actions = std::string(root) + "/actions";
+  std::ofstream(actions) << "9223372036854775807 quit\n";
+  const std::vector<std::string> common{"--ui=headless", "--virtual-clock",
+                                        "--sysfs-root=" + std::string(root)};
+  for (const std::string& end :
+       {std::string("--run-for=9223372036854775807"), "--actions=" + actions}) {
+    std::vector<std::string> args = common;
+    args.push_back(end);
+    const auto run = testing_support::RunProgram(args);
+    EXPECT_EQ(run.status, 0) << end;
+    EXPECT_EQ(run.out,
+              "0 menubar \"UntitledMenu3\" \"UntitledMenu4\"\n"
+              "0 status-item shown\n"
+              "0 exception NilObjectException in Open\n"
+              "9223372036854775807 status-item closed\n"
+              "9223372036854775807 exit 0\n")
+        << end;
+  }
+  unlink(actions.c_str());
+  rmdir(root);
 }
 
 TEST(Program, RefusesBadOptionsWithOneLineAndStatus2) {

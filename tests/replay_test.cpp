@@ -54,9 +54,11 @@ TEST(Replay, AnswersFromTheLastLineNotAfterNow) {
 }
 
 TEST(Replay, RefusesABadTraceNamingFileLineAndWhat) {
+  // Integers too long even for a double (about 309 digits and more).
+  const std::string huge = "1" + std::string(400, '0');
   const struct {
-    const char* text;
-    const char* error;
+    std::string text;
+    std::string error;
   } cases[] = {
       {"{\"t\": 0, \"gpus\": []}\nnot json\n",
        "trace.jsonl:2: not JSON at column 2: syntax error while parsing value - invalid literal; "
@@ -83,8 +85,24 @@ TEST(Replay, RefusesABadTraceNamingFileLineAndWhat) {
        "trace.jsonl:1: \"t\": the number 9223372036854775808 is outside the 64-bit range"},
       {"{\"t\": -99999999999999999999, \"gpus\": []}",
        "trace.jsonl:1: \"t\": the number -99999999999999999999 is outside the 64-bit range"},
+      {"{\"t\": 0, \"gpus\": [null, {\"Fan\": 1, \"Core\": " + huge + "}]}",
+       "trace.jsonl:1: gpus[1] \"Core\": the number " + huge + " is outside the 64-bit range"},
+      {"{\"t\": -" + huge + ", \"gpus\": []}",
+       "trace.jsonl:1: \"t\": the number -" + huge + " is outside the 64-bit range"},
+      {"{\"t\": 0, \"gpus\": [{\"Fan\": 1e999}]}",
+       "trace.jsonl:1: a number is outside the range of a double: '1e999'"},
       {"{\"t\": 0, \"gpus\": [], \"extra\": 1}", "trace.jsonl:1: unknown field \"extra\" (t and gpus only)"},
       {"[1, 2]", "trace.jsonl:1: a line must be a JSON object"},
+      // What the trace quotes cannot drive the terminal the error goes to.
+      {R"({"t": 0, "gpus": [], "\u001b]0;PWNED\u0007\u001b[2J": 1})",
+       R"(trace.jsonl:1: unknown field "\u001b]0;PWNED\u0007\u001b[2J" (t and gpus only))"},
+      {R"({"t": 0, "gpus": [{"\u001b[31mRED": [1]}]})",
+       R"(trace.jsonl:1: gpus[0] "\u001b[31mRED": a nested value (array) is not a statistic)"},
+      {R"({"t": "\u009b2J\u007f", "gpus": []})",
+       R"(trace.jsonl:1: "t" must be a whole number of milliseconds, not "\u009b2J\u007f")"},
+      {"{\"t\": 0, \"gpus\": [], \"\x9b" "2J\": 1}",
+       "trace.jsonl:1: not JSON at column 23: syntax error while parsing object key - invalid "
+       "string: ill-formed UTF-8 byte; last read: '\\\"\xef\xbf\xbd'; expected string literal"},
       {"", "trace.jsonl: the trace holds no lines"},
   };
   for (const auto& c : cases) {
@@ -98,4 +116,10 @@ TEST(Replay, RefusesABadTraceNamingFileLineAndWhat) {
 TEST(Replay, AMissingFileIsNamed) {
   const auto trace = stats::LoadReplay("/nonexistent/trace.jsonl", [] { return 0; });
   EXPECT_EQ(trace.error, "/nonexistent/trace.jsonl: cannot read the trace: No such file or directory");
+  // A name is outside text too.
+  EXPECT_EQ(stats::LoadReplay("/nonexistent/\x1b[2J.jsonl", [] { return 0; }).error,
+            "/nonexistent/\\u001b[2J.jsonl: cannot read the trace: No such file or directory");
+  std::int64_t now = 0;
+  EXPECT_EQ(stats::ParseReplay("{}", "\x07.jsonl", [&now] { return now; }).error,
+            "\\u0007.jsonl:1: missing \"t\"");
 }

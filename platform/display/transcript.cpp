@@ -77,6 +77,11 @@ std::string JsonString(std::string_view s) {
   return out;
 }
 
+std::string Escaped(std::string_view s) {
+  std::string quoted = JsonString(s);
+  return quoted.substr(1, quoted.size() - 2);
+}
+
 // Scripted actions ---------------------------------------------------------
 
 namespace {
@@ -99,57 +104,63 @@ std::vector<std::string_view> Words(std::string_view line) {
   return words;
 }
 
-}  // namespace
+// Reads one line of an actions file onto the actions before it; returns what
+// was wrong, or an empty string.
+std::string TakeAction(std::string_view line, std::vector<ScriptedAction>& actions) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::vector<std::string_view> w = Words(line);
+  if (w.empty() || w[0].front() == '#') return {};
 
-LoadedActions ParseActions(std::string_view text, const std::string& file_name) {
+  ScriptedAction a;
+  if (!ParseInt(w[0], a.at_ms) || a.at_ms < 0) {
+    return "bad time '" + Escaped(w[0]) + "' (milliseconds, 0 or more)";
+  }
+  if (w.size() < 2) return "an action is missing after the time";
+  if (w[1] == "quit" && w.size() == 2) {
+    a.kind = ScriptedAction::Kind::kQuit;
+  } else if (w[1] == "choose" && w.size() == 3) {
+    a.kind = ScriptedAction::Kind::kChoose;
+    if (!ParseInt(w[2], a.argument) || a.argument < 1) {
+      return "bad entry '" + Escaped(w[2]) + "' (a number from 1)";
+    }
+  } else if (w[1] == "slide" && w.size() == 3) {
+    a.kind = ScriptedAction::Kind::kSlide;
+    if (!ParseInt(w[2], a.argument)) {
+      return "bad slider value '" + Escaped(w[2]) + "' (a whole number)";
+    }
+  } else {
+    return "unknown action '" + Escaped(line.substr(line.find(w[1]))) +
+           "' (choose N, slide V or quit)";
+  }
+  actions.push_back(a);
+  return {};
+}
+
+LoadedActions Loaded(std::string error, std::vector<ScriptedAction> actions) {
   LoadedActions result;
-  std::size_t line_no = 0;
-  while (!text.empty()) {
-    std::string_view line = runtime::TakeLine(text);
-    ++line_no;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::vector<std::string_view> w = Words(line);
-    if (w.empty() || w[0].front() == '#') continue;
-
-    auto fail = [&](const std::string& why) {
-      result.actions.clear();
-      result.error = file_name + ":" + std::to_string(line_no) + ": " + why;
-      return result;
-    };
-    ScriptedAction a;
-    if (!ParseInt(w[0], a.at_ms) || a.at_ms < 0) {
-      return fail("bad time '" + std::string(w[0]) + "' (milliseconds, 0 or more)");
-    }
-    if (w.size() < 2) return fail("an action is missing after the time");
-    if (w[1] == "quit" && w.size() == 2) {
-      a.kind = ScriptedAction::Kind::kQuit;
-    } else if (w[1] == "choose" && w.size() == 3) {
-      a.kind = ScriptedAction::Kind::kChoose;
-      if (!ParseInt(w[2], a.argument) || a.argument < 1) {
-        return fail("bad entry '" + std::string(w[2]) + "' (a number from 1)");
-      }
-    } else if (w[1] == "slide" && w.size() == 3) {
-      a.kind = ScriptedAction::Kind::kSlide;
-      if (!ParseInt(w[2], a.argument)) {
-        return fail("bad slider value '" + std::string(w[2]) + "' (a whole number)");
-      }
-    } else {
-      return fail("unknown action '" + std::string(line.substr(line.find(w[1]))) +
-                  "' (choose N, slide V or quit)");
-    }
-    result.actions.push_back(a);
+  if (error.empty()) {
+    result.actions = std::move(actions);
+  } else {
+    result.error = std::move(error);
   }
   return result;
 }
 
+}  // namespace
+
+LoadedActions ParseActions(std::string_view text, const std::string& file_name) {
+  std::vector<ScriptedAction> actions;
+  std::string error = runtime::TakeLines(
+      text, file_name, [&actions](std::string_view line) { return TakeAction(line, actions); });
+  return Loaded(std::move(error), std::move(actions));
+}
+
 LoadedActions LoadActions(const std::string& path) {
-  runtime::TextFile file = runtime::ReadTextFile(path, "the actions file");
-  if (!file.error.empty()) {
-    LoadedActions r;
-    r.error = std::move(file.error);
-    return r;
-  }
-  return ParseActions(file.text, path);
+  std::vector<ScriptedAction> actions;
+  std::string error = runtime::ReadLines(
+      path, "the actions file",
+      [&actions](std::string_view line) { return TakeAction(line, actions); });
+  return Loaded(std::move(error), std::move(actions));
 }
 
 bool HasQuit(const std::vector<ScriptedAction>& actions) {
@@ -260,10 +271,10 @@ class Transcript final : public Display {
   }
   void Exit(int code) override { Write("exit " + std::to_string(code)); }
   // For the person, not the transcript: one line on stderr; a withdrawal
-  // needs none.
+  // needs none. It may quote an option (the --sysfs-root it looked under).
   void Notice(std::string_view text) override {
     if (text.empty()) return;
-    std::fprintf(stderr, "vorelka: %.*s\n", static_cast<int>(text.size()), text.data());
+    std::fprintf(stderr, "vorelka: %s\n", Escaped(text).c_str());
   }
 
  private:

@@ -36,6 +36,10 @@ void Dictionary::Value(const Variant& key, Variant value) {
   items.emplace_back(key, std::move(value));
 }
 
+void Dictionary::AddNewKey(Variant key, Variant value) {
+  OwnEntries().items.emplace_back(std::move(key), std::move(value));
+}
+
 void Dictionary::AnswerMissingKeys(MissingKeyAnswer answer) {
   OwnEntries().missing = std::move(answer);
 }

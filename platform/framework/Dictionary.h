@@ -16,6 +16,11 @@ class Dictionary {
   const Variant& Value(const Variant& key) const;
   // Stores value under key, replacing what was there.
   void Value(const Variant& key, Variant value);
+  // Stores value under a key that the dictionary does not hold, without
+  // looking for it: for a loader whose keys are unique already (those of a
+  // JSON object), so that n keys take time in proportion to n, not n * n.
+  // A key that is there already would be held twice.
+  void AddNewKey(Variant key, Variant value);
 
   bool HasKey(const Variant& key) const { return Find(key) != nullptr; }
   std::size_t KeyCount() const { return entries_ ? entries_->items.size() : 0; }

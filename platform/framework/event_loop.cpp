@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <limits>
 
 namespace loop {
 
@@ -55,7 +56,10 @@ int VirtualClock::Wait(std::span<pollfd> fds, Millis deadline) {
 }
 
 void VirtualClock::Sleep(Millis ms) {
-  if (ms > 0) now_ += ms;
+  // A pause that would take time past the last moment the clock can tell
+  // (--run-for=9223372036854775807, then Close's pause) ends there.
+  constexpr Millis kEnd = std::numeric_limits<Millis>::max();
+  if (ms > 0) now_ = now_ > kEnd - ms ? kEnd : now_ + ms;
 }
 
 EventLoop::EventLoop(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}

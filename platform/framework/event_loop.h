@@ -46,7 +46,8 @@ class RealClock final : public Clock {
 };
 
 // Never waits: a wait moves time to the deadline at once. Descriptors are
-// still polled (without blocking), so signals reach the loop.
+// still polled (without blocking), so signals reach the loop. A pause moves
+// time on, but never past the largest Millis.
 class VirtualClock final : public Clock {
  public:
   Millis Now() const override { return now_; }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/display/transcript.h"
+
 namespace runtime {
 
 namespace {
@@ -69,8 +71,8 @@ ParsedOptions ParseOptions(std::span<const std::string> args, bool stdio_is_term
       } else if (value == "headless") {
         ui = Options::Ui::kHeadless;
       } else {
-        return fail("unknown display '" + std::string(value) + "' in " + arg +
-                    " (terminal or headless)");
+        return fail("unknown display '" + display::Escaped(value) + "' in " +
+                    display::Escaped(arg) + " (terminal or headless)");
       }
     } else if (name == "--source" && has_value) {
       if (value == "amdgpu") {
@@ -79,8 +81,8 @@ ParsedOptions ParseOptions(std::span<const std::string> args, bool stdio_is_term
         o.source = Options::Source::kReplay;
         o.replay_file = std::string(value.substr(7));
       } else {
-        return fail("unknown statistics source '" + std::string(value) + "' in " + arg +
-                    " (amdgpu or replay:FILE)");
+        return fail("unknown statistics source '" + display::Escaped(value) + "' in " +
+                    display::Escaped(arg) + " (amdgpu or replay:FILE)");
       }
     } else if (name == "--sysfs-root" && has_value && !value.empty()) {
       o.sysfs_root = std::string(value);
@@ -89,7 +91,7 @@ ParsedOptions ParseOptions(std::span<const std::string> args, bool stdio_is_term
     } else if (name == "--run-for" && has_value) {
       std::int64_t ms = 0;
       if (!ParseMillis(value, ms)) {
-        return fail("bad time '" + std::string(value) + "' in " + arg +
+        return fail("bad time '" + display::Escaped(value) + "' in " + display::Escaped(arg) +
                     " (milliseconds, a whole number of 0 or more)");
       }
       o.run_for_ms = ms;
@@ -98,7 +100,7 @@ ParsedOptions ParseOptions(std::span<const std::string> args, bool stdio_is_term
     } else if (name == "--no-popovers" && needs_no_value()) {
       o.no_popovers = true;
     } else {
-      return fail("unknown option '" + arg + "'");
+      return fail("unknown option '" + display::Escaped(arg) + "'");
     }
   }
 
