@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/framework/Dictionary.h"
 #include "platform/framework/Variant.h"
@@ -308,6 +310,36 @@ TEST(AmdgpuSource, GpuThatComesBackIsReadFromItsNewFiles) {
   const auto d = s.Read(1);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(Int(*d, kLoad), 71);
+}
+
+// The person is told once that no GPU is left, told that this no longer
+// holds when one is back, and told again when it goes again.
+TEST(AmdgpuSource, SaysWhenNoGpuIsLeftAndWithdrawsItWhenOneIsBack) {
+  TempTree t("discrete");
+  Source s(t.root());
+  std::vector<std::string> notices;
+  s.source->SetNotice([&notices](std::string_view text) { notices.emplace_back(text); });
+  ASSERT_NE(s.Read(0), nullptr);
+  const fs::path dev = t.Device("card0");
+  const fs::path fixture_dev =
+      FixtureDir("discrete") / fs::relative(dev, fs::canonical(t.root()));
+  auto unplug_and_read = [&] {
+    fs::remove_all(dev);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Read(0), nullptr);
+  };
+  unplug_and_read();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].rfind("no AMD GPU found under ", 0), 0u) << notices[0];
+
+  fs::copy(fixture_dev, dev, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  EXPECT_NE(s.Read(0), nullptr);
+  EXPECT_NE(s.Read(0), nullptr);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1], "");
+
+  unplug_and_read();
+  ASSERT_EQ(notices.size(), 3u);
+  EXPECT_EQ(notices[2], notices[0]);
 }
 
 TEST(AmdgpuSource, RemovedFirstGpuMovesTheSecondToIndexZero) {

@@ -46,7 +46,9 @@ scenario() {
   local first=$1 second=$2 name="SIG$1 then SIG$2 in the pause"
   rm -f "$dir/out" "$dir/transcript"
   mkfifo "$dir/out"
-  "$bin" --ui=headless --source=replay:examples/desktop-video.jsonl >"$dir/out" 2>"$dir/err" &
+  # A shell that is not interactive starts `prog &` with SIGINT ignored.
+  env --default-signal=INT "$bin" --ui=headless --source=replay:examples/desktop-video.jsonl \
+    >"$dir/out" 2>"$dir/err" &
   pid=$!
   exec 3<"$dir/out"
   if ! wait_line "status-item title"; then

@@ -27,6 +27,11 @@ struct SignalCase {
 
 class SignalDuringWork : public ::testing::TestWithParam<SignalCase> {
  protected:
+  // As a program started from a terminal: a signal that the test process
+  // inherited as ignored would stay ignored.
+  void SetUp() override {
+    for (int signo : {SIGINT, SIGTERM}) std::signal(signo, SIG_DFL);
+  }
   void TearDown() override { runtime::Reset(); }
 };
 

@@ -197,4 +197,12 @@ TEST(Program, RefusesBadOptionsWithOneLineAndStatus2) {
   for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  "}) {
     EXPECT_NE(help.out.find(status), std::string::npos) << "exit status" << status;
   }
+  // Every way a person can make it end with 0.
+  const std::size_t zero = help.out.find("\n  0  ");
+  const std::string quit = help.out.substr(zero, help.out.find("\n  1  ") - zero);
+  for (const char* way : {"Quit entry", " q,", "Ctrl-C", "Ctrl-\\", "SIGTERM", "SIGINT", "SIGQUIT",
+                          "SIGHUP", "nohup", "terminal's input", "--run-for", "quit action",
+                          "--help"}) {
+    EXPECT_NE(quit.find(way), std::string::npos) << way << " is not in:" << quit;
+  }
 }

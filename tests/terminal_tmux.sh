@@ -5,8 +5,10 @@
 # the slider and its label, choosing the maxima entry and Quit, and that the
 # terminal is given back (exit status, tty modes, alternate screen, mouse).
 # The help line offers only the keys that work at the moment. Then the
-# edges: a narrow and a one-cell terminal, Ctrl-C, end of input, a message
-# box and the signals that end it, no GPU at all.
+# edges: a narrow and a one-cell terminal, Ctrl-C and Ctrl-\, end of input,
+# a message box and the signals that end it, no GPU at all, terminals it
+# cannot draw in, a terminal closed under it, a GPU that goes away and comes
+# back, and Ctrl-Z then fg.
 #
 # Usage: bash tests/terminal_tmux.sh PATH-TO-VORELKA   (from the repository root)
 set -euo pipefail
@@ -27,8 +29,10 @@ unset TMUX
 socket="vorelka-test-$$-$RANDOM"
 work=$(mktemp -d)
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
+holder=  # a helper process of the test, if one is running
 cleanup() {
   tm kill-server 2>/dev/null || true
+  [ -n "$holder" ] && kill "$holder" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,12 +40,11 @@ trap cleanup EXIT
 # The pane runs the program, then tells how it ended and what it left the
 # tty in, and stays so that the screen can still be read.
 cat >"$work/run.sh" <<'EOF'
-if [ "$1" = --stdin-null ]; then
-  shift
-  "$@" </dev/null
-else
-  "$@"
-fi
+case $1 in
+  --stdin-null) shift; "$@" </dev/null ;;
+  --stdout=*) out=${1#--stdout=}; shift; "$@" >"$out" ;;
+  *) "$@" ;;
+esac
 echo "exit=$?"
 echo "tty: $(stty -a | tr ' ;' '\n\n' | grep -E '^-?(isig|icanon|echo)$' | tr '\n' ' ')"
 exec sleep 600
@@ -177,7 +180,7 @@ wait_for mouse ' 5000 mS '
 click "$((title_left + 3))" 7 mouse
 check_restored mouse
 
-# -- A narrow terminal, a single cell, Ctrl-C -------------------------------------
+# -- A narrow terminal, a single cell, Ctrl-C, Ctrl-\ ----------------------------
 start narrow "$vorelka" --ui=terminal --source=replay:$trace
 wait_for narrow '^ +Load:40 % .* RPM$'
 tm resize-window -t narrow -x 30 -y 3
@@ -196,6 +199,12 @@ wait_for narrow '^ +Load:40 % .* RPM$'
 wait_for narrow 'Quit'
 tm send-keys -t narrow C-c
 check_restored narrow
+
+# Ctrl-\ (SIGQUIT) quits as Ctrl-C does.
+start ctrl-backslash "$vorelka" --ui=terminal --source=replay:$trace
+wait_for ctrl-backslash '^ +Load:.* RPM$'
+tm send-keys -t ctrl-backslash -H 1c
+check_restored ctrl-backslash
 
 # -- The end of input -----------------------------------------------------------
 start eof --stdin-null "$vorelka" --ui=terminal --source=replay:$trace
@@ -235,6 +244,85 @@ tm send-keys -t no-gpu q
 check_restored no-gpu
 # After the screen is given back, the words stay readable.
 wait_for no-gpu '^vorelka: no AMD GPU found under '
+
+# -- Terminals it cannot draw in ------------------------------------------------
+# One unknown, one without cursor addressing: one line, status 1 at once,
+# and nothing of the opening (no GPU is looked for, so no word about it).
+for t in nosuchterm dumb; do
+  start "term-$t" env TERM=$t "$vorelka" --ui=terminal --source=amdgpu --sysfs-root="$work/no-gpu"
+  wait_for "term-$t" '^tty: '
+  shown=$(screen_of "term-$t" | grep -v '^ *$')
+  wanted="vorelka: cannot draw in this terminal (TERM=$t); try --ui=headless
+exit=1
+tty: isig icanon echo"
+  [ "$shown" = "$wanted" ] || fail "term-$t: the screen shows:
+$shown"
+done
+
+# -- A terminal that goes away --------------------------------------------------
+# The program draws in another terminal (its keys still come from this one),
+# which is then closed: it quits with status 1 and says why.
+tm new-session -d -s sink -x 100 -y 20 sleep 600
+start sink-gone --stdout="$(tm display -p -t sink '#{pane_tty}')" \
+  "$vorelka" --ui=terminal --source=replay:$trace
+wait_for sink '^ +Load:.* RPM$'
+tm kill-session -t sink
+wait_for sink-gone '^exit='
+shown=$(screen_of sink-gone)
+grep -qx 'exit=1' <<<"$shown" || fail "sink-gone: the exit status is not 1"
+grep -q '^vorelka: cannot write to the terminal' <<<"$shown" || fail "sink-gone: no reason given"
+
+# -- A GPU that goes away and comes back ----------------------------------------
+# sysfs answers the open files of a removed GPU with ENODEV. Here the GPU's
+# runtime_status is the fdinfo of a descriptor that a helper holds, which
+# answers ENOENT, read the same way, once the helper has gone.
+cp -a tests/fixtures/amdgpu/discrete "$work/gpu"
+device=$(realpath "$work/gpu/sys/class/drm/card0/device")
+sleep 600 9</dev/null &
+holder=$!
+ln -sf "/proc/$holder/fdinfo/9" "$device/power/runtime_status"
+start gpu "$vorelka" --ui=terminal --source=amdgpu --sysfs-root="$work/gpu"
+wait_for gpu '^ +Load:12 % .* RPM$'
+mv "$work/gpu/sys/class/drm/card0" "$work/card0-unplugged"
+kill "$holder"
+wait "$holder" 2>/dev/null || true
+holder=
+wait_for gpu '^No AMD GPU found under '
+rm "$device/power/runtime_status"
+echo active >"$device/power/runtime_status"
+echo 71000 >"$device/hwmon/hwmon2/temp1_input"
+mv "$work/card0-unplugged" "$work/gpu/sys/class/drm/card0"
+wait_for gpu ' T:71 C '
+tm send-keys -t gpu x  # clears the exception of the tick that found it gone
+wait_for gpu '^Enter/Down: menu  q: quit$'
+tm send-keys -t gpu q
+check_restored gpu
+! grep -q 'no AMD GPU' <<<"$(screen_of gpu)" || fail "gpu: the withdrawn notice was printed at the end"
+
+# -- Ctrl-Z, then fg ------------------------------------------------------------
+# From a shell with job control, as a person runs it. After fg the first
+# arrow key works as before the suspend: Up moves within the open menu.
+tm new-session -d -s suspend -x 100 -y 20 env PS1='$ ' bash --norc --noprofile -i
+tm send-keys -t suspend "$vorelka --ui=terminal --source=replay:$trace" Enter
+wait_for suspend '^ +Load:40 % .* RPM$'
+tm send-keys -t suspend Down Down
+wait_for suspend '^Up/Down: entry  Enter: choose  Left/Right: interval  Esc: close  q: quit$'
+tm send-keys -t suspend C-z
+wait_for suspend 'Stopped'
+tm send-keys -t suspend fg Enter
+wait_for suspend '^Up/Down: entry  Enter: choose  Left/Right: interval  Esc: close  q: quit$'
+# The screen is back; the keypad mode must be too, before any key is read.
+deadline=$((SECONDS + 15))
+until [ "$(tm display -p -t suspend '#{keypad_cursor_flag}')" = 1 ]; do
+  ((SECONDS < deadline)) || { fail "suspend: keypad mode not sent again after fg"; break; }
+  sleep 0.1
+done
+tm send-keys -t suspend Up
+wait_for suspend '^Up/Down: entry  Enter: choose  Esc: close  q: quit$'
+tm send-keys -t suspend q
+wait_for suspend ! 'q: quit'  # the program's screen is gone: the shell reads again
+tm send-keys -t suspend 'echo "exit=$?"' Enter
+wait_for suspend '^exit=0$'
 
 if ((failures > 0)); then
   echo "$failures check(s) failed" >&2

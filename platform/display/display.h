@@ -46,7 +46,7 @@ class Display {
   // Modal: returns once the person has dismissed the box.
   virtual void MessageBox(const std::string& text) = 0;
   // Something the statistics source has to tell the person, such as that
-  // it found no GPU.
+  // it found no GPU; an empty text withdraws it.
   virtual void Notice(std::string_view /*text*/) {}
   // An exception that nothing caught ended the named event's handler.
   virtual void Exception(std::string_view name, std::string_view event) = 0;
@@ -54,6 +54,8 @@ class Display {
   virtual void Exit(int code) = 0;
   // The terminal changed its size (SIGWINCH).
   virtual void Resized() {}
+  // The process goes on after it was stopped (Ctrl-Z, then fg: SIGCONT).
+  virtual void Resumed() {}
   // Undo whatever the display did to the terminal; called on every exit path.
   virtual void Finish() {}
 };

@@ -28,6 +28,7 @@
 
 // Last: curses defines macros with common names.
 #include <curses.h>
+#include <termcap.h>
 
 namespace display {
 
@@ -87,12 +88,24 @@ class Terminal final : public Display {
 
   void Start(loop::EventLoop& loop) override {
     loop_ = &loop;
+    if (!isatty(STDOUT_FILENO)) {
+      std::fputs(
+          "vorelka: cannot draw in the terminal: standard output is not a terminal; "
+          "try --ui=headless\n",
+          stderr);
+      runtime::RequestQuit(1);
+      return;
+    }
     // Only the character set: numbers keep the C locale's format.
     std::setlocale(LC_CTYPE, "");
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    screen_ = newterm(nullptr, stdout, stdin);
+    // A terminal that curses does not know, or one that cannot place the
+    // cursor (TERM=dumb), where curses could only write blanks.
+    const char* term = std::getenv("TERM");
+    if (tgetent(nullptr, term) == 1 && tgetstr("cm", nullptr)) {
+      screen_ = newterm(nullptr, stdout, stdin);
+    }
     if (!screen_) {
-      const char* term = std::getenv("TERM");
       std::fprintf(stderr, "vorelka: cannot draw in this terminal (TERM=%s); try --ui=headless\n",
                    term ? term : "not set");
       runtime::RequestQuit(1);
@@ -149,7 +162,7 @@ class Terminal final : public Display {
   void TimerPeriod(std::int64_t) override {}
 
   void MessageBox(const std::string& text) override {
-    if (!screen_) return;
+    if (!screen_ || output_gone_) return;
     message_ = text;
     Draw();
     WaitForDismissal();
@@ -179,6 +192,15 @@ class Terminal final : public Display {
         (size.ws_row != rows || size.ws_col != cols)) {
       resizeterm(size.ws_row, size.ws_col);
     }
+    MarkDirty();
+  }
+
+  // curses gives the screen back on fg, but sends the keypad mode again
+  // only when it next reads a key, and that key would arrive in the other
+  // mode (an arrow as Escape and two characters): send it now.
+  void Resumed() override {
+    if (!screen_) return;
+    keypad(stdscr, TRUE);
     MarkDirty();
   }
 
@@ -230,7 +252,7 @@ class Terminal final : public Display {
   }
 
   void Flush() {
-    if (!screen_ || !dirty_) return;
+    if (!screen_ || !dirty_ || output_gone_) return;
     dirty_ = false;
     Draw();
   }
@@ -275,6 +297,20 @@ class Terminal final : public Display {
     }
     wnoutrefresh(stdscr);
     doupdate();
+    CheckOutput();
+  }
+
+  // curses does not tell when a write fails. A terminal that was closed or
+  // hung up under us shows it on the descriptor: nobody sees what we draw
+  // any more, so quit.
+  void CheckOutput() {
+    pollfd p{STDOUT_FILENO, 0, 0};
+    if (poll(&p, 1, 0) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0) return;
+    output_gone_ = true;
+    if (runtime::Quitting()) return;  // on its way out already (the hang-up's SIGHUP)
+    std::fputs("vorelka: cannot write to the terminal any more (it was closed or hung up)\n",
+               stderr);
+    runtime::RequestQuit(1);
   }
 
   void DrawMenuBar(int cols) {
@@ -598,7 +634,7 @@ class Terminal final : public Display {
   // is read here directly until Enter or a click, and signals are handled
   // here too: one that quits takes the box away at once.
   void WaitForDismissal() {
-    while (screen_) {
+    while (screen_ && !output_gone_) {
       pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {runtime::SignalDescriptor(), POLLIN, 0}};
       if (poll(p, p[1].fd >= 0 ? 2 : 1, -1) < 0) {
         if (errno != EINTR) return;
@@ -629,6 +665,7 @@ class Terminal final : public Display {
   bool utf8_ = false;
   bool finished_ = false;
   bool dirty_ = false;
+  bool output_gone_ = false;  // the terminal was closed or hung up
   loop::EventLoop::TimerId flush_timer_ = 0;
 
   std::vector<std::string> menus_;  // the menu bar's top-level menus

@@ -270,9 +270,10 @@ class Transcript final : public Display {
     Write("exception " + std::string(name) + " in " + std::string(event));
   }
   void Exit(int code) override { Write("exit " + std::to_string(code)); }
-  // For the person, not the transcript: one line on stderr. It may quote an
-  // option (the --sysfs-root it looked under).
+  // For the person, not the transcript: one line on stderr; a withdrawal
+  // needs none. It may quote an option (the --sysfs-root it looked under).
   void Notice(std::string_view text) override {
+    if (text.empty()) return;
     std::fprintf(stderr, "vorelka: %s\n", Escaped(text).c_str());
   }
 

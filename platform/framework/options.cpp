@@ -34,9 +34,14 @@ std::string Usage() {
          "  --help                   show this help\n"
          "\n"
          "Exit status:\n"
-         "  0  it quit: the Quit entry, q, Ctrl-C, SIGTERM or SIGHUP, or --run-for ran out\n"
-         "  1  it could not go on: an exception nothing caught while starting, or the\n"
-         "     terminal or standard output could not be written\n"
+         "  0  it quit: the Quit entry, q, Ctrl-C or Ctrl-\\, SIGTERM, SIGINT, SIGQUIT or\n"
+         "     SIGHUP (unless started under nohup: a signal ignored at start stays\n"
+         "     ignored), the end of the terminal's input (closed or hung up), the end\n"
+         "     of --run-for, a quit action, or --help\n"
+         "  1  it could not go on: an exception nothing caught while starting, a\n"
+         "     terminal it cannot draw in (standard output not a terminal, an unknown\n"
+         "     TERM or one without cursor addressing), or the terminal or standard\n"
+         "     output could not be written\n"
          "  2  it did not start: a bad option, or a trace or actions file that cannot\n"
          "     be read or is malformed\n";
 }

@@ -68,7 +68,14 @@ void InstallSignalHandlers(loop::EventLoop& loop) {
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
-  for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGWINCH}) sigaction(signo, &sa, nullptr);
+  // A quit signal that we were started with ignored (nohup, a background
+  // job of a script) stays ignored, as in every long-running program.
+  for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    struct sigaction inherited {};
+    if (sigaction(signo, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    sigaction(signo, &sa, nullptr);
+  }
+  for (int signo : {SIGWINCH, SIGCONT}) sigaction(signo, &sa, nullptr);
   loop.Watch(g_signal_pipe[0], HandleSignals);
 }
 
@@ -94,6 +101,8 @@ void HandleSignals() {
     for (ssize_t i = 0; i < n; ++i) {
       if (buf[i] == SIGWINCH) {
         if (display::Display* d = CurrentDisplay()) d->Resized();
+      } else if (buf[i] == SIGCONT) {
+        if (display::Display* d = CurrentDisplay()) d->Resumed();
       } else {
         Quit(0);
       }
@@ -192,6 +201,9 @@ void RuntimeRun() {
   State& s = S();
   loop::EventLoop& ev = NotNil(s.host.loop);
   NotNil(s.host.display).Start(ev);
+  // The display could not start (or could not write what came before): its
+  // own line said why, and there is nothing to open or close.
+  if (s.quitting) return;
   InstallSignalHandlers(ev);
   if (s.host.options.run_for_ms) ev.At(*s.host.options.run_for_ms, [] { Quit(0); });
   // Open comes first, before the loop handles anything: a scripted action,

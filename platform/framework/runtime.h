@@ -45,6 +45,7 @@ void RuntimeRegisterAppObject(std::shared_ptr<Application> app);
 std::shared_ptr<Application> GetAppObject();
 void RunFrameworkInitialization(void (*late_startup)());
 // Raises Open, runs the event loop until the application quits, raises Close.
+// When the quit was asked for before (the display could not start), none of it.
 void RuntimeRun();
 // Default handling of an exception that reached the start-up driver: it is
 // reported and the process will exit with status 1 unless Quit chose a code.
@@ -80,8 +81,9 @@ void RaiseEvent(std::string_view event, const std::function<void()>& handler);
 
 // Signals arrive on this descriptor (-1 before the loop runs). A wait that
 // keeps the loop from running, such as a modal message box, watches it too
-// and calls HandleSignals when it is readable: SIGINT, SIGTERM and SIGHUP
-// quit, SIGWINCH tells the display.
+// and calls HandleSignals when it is readable: SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT quit (unless the process started with them ignored), SIGWINCH
+// and SIGCONT tell the display.
 int SignalDescriptor();
 void HandleSignals();
 

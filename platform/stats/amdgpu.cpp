@@ -246,6 +246,9 @@ class AmdgpuSource final : public StatisticsSource {
       // Short: the terminal shows it on its help line.
       Notice("no AMD GPU found" + (root_.empty() ? std::string() : " under " + root_) +
              "; --source=replay:FILE replays a trace");
+    } else if (!gpus_.empty() && told_none_found_) {
+      told_none_found_ = false;  // said again if they go away again
+      Notice("");                // no longer true
     }
   }
 

@@ -19,7 +19,8 @@ class StatisticsSource {
   virtual std::shared_ptr<Dictionary> PerformanceStatistics(std::int64_t index) = 0;
 
   // Where the source tells the person something about the machine, such as
-  // that it found no GPU; the runtime hands it to the display.
+  // that it found no GPU; the runtime hands it to the display. An empty text
+  // withdraws what was said, once it is no longer true.
   using NoticeFn = std::function<void(std::string_view text)>;
   void SetNotice(NoticeFn notice) { notice_ = std::move(notice); }
 
