@@ -235,27 +235,33 @@ done
 
 # -- No AMD GPU ------------------------------------------------------------------
 # The opening fails as it must; the help line says why, and no menu is offered.
-mkdir -p "$work/no-gpu"
-start no-gpu "$vorelka" --ui=terminal --source=amdgpu --sysfs-root="$work/no-gpu"
-wait_for no-gpu '^No AMD GPU found under .*/no-gpu; --source=replay:FILE replays a trace  Exception'
+# The root it names is an escape sequence (reset the colours), which must be
+# shown, never sent.
+no_gpu="$work/"$'\e[m'
+mkdir -p "$no_gpu"
+start no-gpu "$vorelka" --ui=terminal --source=amdgpu --sysfs-root="$no_gpu"
+wait_for no-gpu '^No AMD GPU found under .*/\\x1b\[m; --source=replay:FILE replays a trace  Exception'
 tm send-keys -t no-gpu x  # clears the exception
 wait_for no-gpu 'replays a trace  q: quit$'
 tm send-keys -t no-gpu q
 check_restored no-gpu
 # After the screen is given back, the words stay readable.
-wait_for no-gpu '^vorelka: no AMD GPU found under '
+wait_for no-gpu '^vorelka: no AMD GPU found under .*/\\u001b\[m; '
 
 # -- Terminals it cannot draw in ------------------------------------------------
-# One unknown, one without cursor addressing: one line, status 1 at once,
-# and nothing of the opening (no GPU is looked for, so no word about it).
-for t in nosuchterm dumb; do
-  start "term-$t" env TERM=$t "$vorelka" --ui=terminal --source=amdgpu --sysfs-root="$work/no-gpu"
-  wait_for "term-$t" '^tty: '
-  shown=$(screen_of "term-$t" | grep -v '^ *$')
-  wanted="vorelka: cannot draw in this terminal (TERM=$t); try --ui=headless
+# One unknown, one without cursor addressing, and one whose name is an escape
+# sequence, shown and not sent: one line, status 1 at once, and nothing of
+# the opening (no GPU is looked for, so no word about it).
+n=0
+for t in nosuchterm dumb $'\e[m'; do
+  n=$((n + 1))
+  start "term-$n" env TERM="$t" "$vorelka" --ui=terminal --source=amdgpu --sysfs-root="$work/no-gpu"
+  wait_for "term-$n" '^tty: '
+  shown=$(screen_of "term-$n" | grep -v '^ *$')
+  wanted="vorelka: cannot draw in this terminal (TERM=${t//$'\e'/\\u001b}); try --ui=headless
 exit=1
 tty: isig icanon echo"
-  [ "$shown" = "$wanted" ] || fail "term-$t: the screen shows:
+  [ "$shown" = "$wanted" ] || fail "term-$n: the screen shows:
 $shown"
 done
 

@@ -19,6 +19,7 @@
 
 #include "platform/display/terminal_menu.h"
 #include "platform/display/terminal_text.h"
+#include "platform/display/transcript.h"
 #include "platform/framework/MenuItem.h"
 #include "platform/framework/event_loop.h"
 #include "platform/framework/runtime.h"
@@ -107,7 +108,7 @@ class Terminal final : public Display {
     }
     if (!screen_) {
       std::fprintf(stderr, "vorelka: cannot draw in this terminal (TERM=%s); try --ui=headless\n",
-                   term ? term : "not set");
+                   term ? Escaped(term).c_str() : "not set");
       runtime::RequestQuit(1);
       return;
     }
@@ -222,7 +223,8 @@ class Terminal final : public Display {
     // Seen by nobody while the screen was drawn: say it now.
     ReportAlert();
     // Gone with the screen, but still worth reading.
-    if (!notice_.empty()) std::fprintf(stderr, "vorelka: %s\n", notice_.c_str());
+    // It may quote an option (the --sysfs-root it looked under).
+    if (!notice_.empty()) std::fprintf(stderr, "vorelka: %s\n", Escaped(notice_).c_str());
   }
 
  private:
