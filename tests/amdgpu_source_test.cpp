@@ -304,8 +304,7 @@ TEST(AmdgpuSource, GpuThatComesBackIsReadFromItsNewFiles) {
   const fs::path dev = t.Device("card1");
   fs::remove_all(dev);
   EXPECT_EQ(s.Read(1), nullptr);
-  fs::copy(amdgpu_test::FixtureDir("two-gpus") / fs::relative(dev, fs::canonical(t.root())), dev,
-           fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  t.Restore(dev);
   Rewrite(dev / "gpu_busy_percent", "71\n");
   const auto d = s.Read(1);
   ASSERT_NE(d, nullptr);
@@ -321,8 +320,6 @@ TEST(AmdgpuSource, SaysWhenNoGpuIsLeftAndWithdrawsItWhenOneIsBack) {
   s.source->SetNotice([&notices](std::string_view text) { notices.emplace_back(text); });
   ASSERT_NE(s.Read(0), nullptr);
   const fs::path dev = t.Device("card0");
-  const fs::path fixture_dev =
-      FixtureDir("discrete") / fs::relative(dev, fs::canonical(t.root()));
   auto unplug_and_read = [&] {
     fs::remove_all(dev);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Read(0), nullptr);
@@ -331,7 +328,7 @@ TEST(AmdgpuSource, SaysWhenNoGpuIsLeftAndWithdrawsItWhenOneIsBack) {
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].rfind("no AMD GPU found under ", 0), 0u) << notices[0];
 
-  fs::copy(fixture_dev, dev, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  t.Restore(dev);
   EXPECT_NE(s.Read(0), nullptr);
   EXPECT_NE(s.Read(0), nullptr);
   ASSERT_EQ(notices.size(), 2u);

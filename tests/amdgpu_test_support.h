@@ -61,7 +61,7 @@ inline std::string AmdFdinfo(int client, const std::string& pdev, const std::str
 // A copy of a fixture tree that a test may change; removed at the end.
 class TempTree {
  public:
-  explicit TempTree(const std::string& fixture) {
+  explicit TempTree(const std::string& fixture) : fixture_(fixture) {
     std::string pattern = (fs::temp_directory_path() / "vorelka-amdgpu-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
@@ -83,8 +83,15 @@ class TempTree {
   fs::path Device(const std::string& card) const {
     return fs::canonical(root_ / "sys/class/drm" / card / "device");
   }
+  // Puts a directory of the tree (a GPU's device, once removed) back as the
+  // fixture has it, with new files: as when a driver is bound again.
+  void Restore(const fs::path& dir) const {
+    fs::copy(FixtureDir(fixture_) / fs::relative(dir, fs::canonical(root_)), dir,
+             fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  }
 
  private:
+  std::string fixture_;
   fs::path root_;
 };
 
