@@ -3,6 +3,7 @@
 # never killed by SIGPIPE. When the display fails as it starts, that one line
 # is all: the application does not open (no GPU is looked for), status 1.
 # The terminal display refuses a standard output that is not a terminal.
+# --help that cannot be written says so, status 1.
 set -u
 bin=$1
 dir=$(mktemp -d)
@@ -50,6 +51,11 @@ expect "stdout full at the start" $? "$dir/start-full.err" "No space left on dev
 expect_line "terminal into a pipe" "${PIPESTATUS[0]}" "$dir/not-tty.err" \
   "vorelka: cannot draw in the terminal: standard output is not a terminal; try --ui=headless"
 [ -s "$dir/not-tty.out" ] && { echo "FAIL: terminal into a pipe: wrote to it"; failures=$((failures + 1)); }
+
+# Help that cannot be written is a failure too, as in coreutils.
+"$bin" --help >/dev/full 2>"$dir/help-full.err"
+expect_line "help into a full disk" $? "$dir/help-full.err" \
+  "vorelka: cannot write the help to standard output: No space left on device"
 
 [ $failures -eq 0 ] && echo "every failed write reported once, orderly exit 1"
 exit $((failures > 0))

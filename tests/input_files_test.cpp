@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "platform/display/transcript.h"
 #include "platform/framework/Dictionary.h"
+#include "platform/framework/quoting.h"
 #include "platform/framework/text_file.h"
 #include "platform/stats/replay.h"
 
@@ -129,11 +131,12 @@ TEST(InputFiles, ABadActionIsRefusedWithItsTextEscaped) {
       {"100 choose 2\nsoon quit\n", "a.actions:2: bad time 'soon' (milliseconds, 0 or more)"},
       {"100\n", "a.actions:1: an action is missing after the time"},
       {"100 choose 0\n", "a.actions:1: bad entry '0' (a number from 1)"},
-      {"\x1b[2J quit\n", "a.actions:1: bad time '\\u001b[2J' (milliseconds, 0 or more)"},
+      {"\x1b[2J quit\n", "a.actions:1: bad time '\\x1b[2J' (milliseconds, 0 or more)"},
       {"5 \x1b]0;PWNED\x07 now\r\n",
-       "a.actions:1: unknown action '\\u001b]0;PWNED\\u0007 now' (choose N, slide V or quit)"},
-      {"5 choose \x9b" "1\n", "a.actions:1: bad entry '\xef\xbf\xbd" "1' (a number from 1)"},
-      {"5 slide \xc2\x9b\x7f\n", "a.actions:1: bad slider value '\\u009b\\u007f' (a whole number)"},
+       "a.actions:1: unknown action '\\x1b]0;PWNED\\x07 now' (choose N, slide V or quit)"},
+      {"5 choose \x9b" "1\n", "a.actions:1: bad entry '\\x9b" "1' (a number from 1)"},
+      {"5 slide \xc2\x9b\x7f\n", "a.actions:1: bad slider value '\\u009b\\x7f' (a whole number)"},
+      {"5 slide \"1\\2\"\n", "a.actions:1: bad slider value '\"1\\2\"' (a whole number)"},
   };
   for (const auto& c : cases) {
     const display::LoadedActions loaded = display::ParseActions(c.text, "a.actions");
@@ -141,7 +144,7 @@ TEST(InputFiles, ABadActionIsRefusedWithItsTextEscaped) {
     EXPECT_TRUE(loaded.actions.empty()) << c.text;
   }
   EXPECT_EQ(display::ParseActions("x\n", "\x1b[2J.actions").error,
-            "\\u001b[2J.actions:1: bad time 'x' (milliseconds, 0 or more)");
+            "\\x1b[2J.actions:1: bad time 'x' (milliseconds, 0 or more)");
 }
 
 // One line whose GPU holds 100,000 keys (some 1.9 MB) loads whole, each key
@@ -164,3 +167,54 @@ TEST(InputFiles, AGpuWithManyKeysLoadsWhole) {
 }
 
 }  // namespace
+
+// What a message quotes from outside is shown as it is, but for what could
+// drive the terminal or is not text, each in one escaped form.
+TEST(InputFiles, QuotedTextEscapesOnlyControlsAndWhatIsNotUtf8) {
+  const struct {
+    std::string in, shown;
+  } cases[] = {
+      {"Load:12 %", "Load:12 %"},
+      {R"(a "q" b\c.jsonl)", R"(a "q" b\c.jsonl)"},
+      // Ü € 😀
+      {"\xc3\x9c \xe2\x82\xac \xf0\x9f\x98\x80", "\xc3\x9c \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"\xe0\xa2\x80 \xc2\xa0", "\xe0\xa2\x80 \xc2\xa0"},  // U+0880, no-break space: not controls
+      {"\x1b[2J", "\\x1b[2J"},
+      {"a\tb\nc\r", "a\\tb\\nc\\r"},
+      {std::string("\0\x7f", 2), "\\x00\\x7f"},
+      {"\xc2\x80\xc2\x9b" "2J", "\\u0080\\u009b2J"},  // C1 controls
+      {"\xff", "\\xff"},
+      {"lone \xc2", "lone \\xc2"},
+      {"\xe6\x97", "\\xe6\\x97"},                    // cut short
+      {"\xc0\xaf", "\\xc0\\xaf"},                    // overlong '/'
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},           // surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(runtime::Quotable(c.in), c.shown) << c.shown;
+}
+
+// Some editors start a UTF-8 file with a byte-order mark; it is no part of
+// the first line, in an actions file as in a trace.
+TEST(InputFiles, AByteOrderMarkAtTheStartIsSkipped) {
+  char dir[] = "/tmp/vorelka-bom-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string bom = "\xef\xbb\xbf";
+  const std::string actions = std::string(dir) + "/a.actions";
+  const std::string trace = std::string(dir) + "/trace.jsonl";
+  std::ofstream(actions) << bom << "# scripted\n5 quit\n";
+  std::ofstream(trace) << bom << "{\"t\": 0, \"gpus\": []}\n";
+
+  const display::LoadedActions loaded = display::LoadActions(actions);
+  EXPECT_EQ(loaded.error, "");
+  ASSERT_EQ(loaded.actions.size(), 1u);
+  EXPECT_EQ(loaded.actions[0].at_ms, 5);
+  EXPECT_EQ(LoadTrace(trace), "");
+  // Only at the start: further on it is text, and refused as such.
+  EXPECT_EQ(display::ParseActions("5 quit\n" + bom + "6 quit\n", "a.actions").error,
+            "a.actions:2: bad time '" + bom + "6' (milliseconds, 0 or more)");
+
+  unlink(actions.c_str());
+  unlink(trace.c_str());
+  rmdir(dir);
+}

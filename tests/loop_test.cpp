@@ -109,13 +109,18 @@ TEST(Options, RefusesBadOptionsNamingThem) {
        "number of 0 or more)"},
       {{"--help=me"}, "unknown option '--help=me'"},
       // What the options quote cannot drive the terminal the error goes to.
-      {{"--\x1b[2J"}, "unknown option '--\\u001b[2J'"},
+      {{"--\x1b[2J"}, "unknown option '--\\x1b[2J'"},
       {{"--ui=\x1b]0;X\x07"},
-       "unknown display '\\u001b]0;X\\u0007' in --ui=\\u001b]0;X\\u0007 (terminal or headless)"},
+       "unknown display '\\x1b]0;X\\x07' in --ui=\\x1b]0;X\\x07 (terminal or headless)"},
       {{"--source=\xc2\x9b"},
        "unknown statistics source '\\u009b' in --source=\\u009b (amdgpu or replay:FILE)"},
       {{"--run-for=\x7f"},
-       "bad time '\\u007f' in --run-for=\\u007f (milliseconds, a whole number of 0 or more)"},
+       "bad time '\\x7f' in --run-for=\\x7f (milliseconds, a whole number of 0 or more)"},
+      {{"--ui=\xff"}, "unknown display '\\xff' in --ui=\\xff (terminal or headless)"},
+      // The rest of what they quote is shown as it is.
+      {{R"(--ui=a "q" b\c)"},
+       R"(unknown display 'a "q" b\c' in --ui=a "q" b\c (terminal or headless))"},
+      {{"--ui=\xc3\x9c"}, "unknown display '\xc3\x9c' in --ui=\xc3\x9c (terminal or headless)"},
       {{"--ui=terminal", "--virtual-clock"}, "--virtual-clock works only with --ui=headless"},
       {{"--ui=terminal", "--actions=a"}, "--actions works only with --ui=headless"},
   };
@@ -151,7 +156,7 @@ TEST(Program, SaysWhenItFindsNoAmdGpu) {
             "5000 status-item closed\n"
             "5200 exit 0\n");
   std::string shown = root;
-  shown.replace(shown.find('\x1b'), 1, "\\u001b");
+  shown.replace(shown.find('\x1b'), 1, "\\x1b");
   EXPECT_EQ(run.err, "vorelka: no AMD GPU found under " + shown +
                          "; --source=replay:FILE replays a trace\n");
 }
@@ -204,5 +209,26 @@ TEST(Program, RefusesBadOptionsWithOneLineAndStatus2) {
                           "SIGHUP", "nohup", "terminal's input", "--run-for", "quit action",
                           "--help"}) {
     EXPECT_NE(quit.find(way), std::string::npos) << way << " is not in:" << quit;
+  }
+  // And where the files a person writes are described.
+  EXPECT_NE(help.out.find("README.md"), std::string::npos);
+}
+
+// A --sysfs-root that is not a directory is a mistyped option, refused like
+// any other; an existing directory without GPUs runs (see above).
+TEST(Program, RefusesASysfsRootThatIsNotADirectory) {
+  const struct {
+    std::string root, reason;
+  } cases[] = {
+      {"/nonexistent", "No such file or directory"},
+      {testing_support::SourcePath("README.md"), "Not a directory"},
+  };
+  for (const auto& c : cases) {
+    const auto run = testing_support::RunProgram(
+        {"--ui=headless", "--virtual-clock", "--run-for=5000", "--sysfs-root=" + c.root});
+    EXPECT_EQ(run.status, 2) << c.root;
+    EXPECT_EQ(run.out, "") << c.root;
+    EXPECT_EQ(run.err, "vorelka: cannot use --sysfs-root=" + c.root + ": " + c.reason +
+                           "\nTry 'vorelka --help' for the options.\n");
   }
 }

@@ -95,14 +95,27 @@ TEST(Replay, RefusesABadTraceNamingFileLineAndWhat) {
       {"[1, 2]", "trace.jsonl:1: a line must be a JSON object"},
       // What the trace quotes cannot drive the terminal the error goes to.
       {R"({"t": 0, "gpus": [], "\u001b]0;PWNED\u0007\u001b[2J": 1})",
-       R"(trace.jsonl:1: unknown field "\u001b]0;PWNED\u0007\u001b[2J" (t and gpus only))"},
+       R"(trace.jsonl:1: unknown field "\x1b]0;PWNED\x07\x1b[2J" (t and gpus only))"},
       {R"({"t": 0, "gpus": [{"\u001b[31mRED": [1]}]})",
-       R"(trace.jsonl:1: gpus[0] "\u001b[31mRED": a nested value (array) is not a statistic)"},
+       R"(trace.jsonl:1: gpus[0] "\x1b[31mRED": a nested value (array) is not a statistic)"},
       {R"({"t": "\u009b2J\u007f", "gpus": []})",
-       R"(trace.jsonl:1: "t" must be a whole number of milliseconds, not "\u009b2J\u007f")"},
+       R"(trace.jsonl:1: "t" must be a whole number of milliseconds, not "\u009b2J\x7f")"},
       {"{\"t\": 0, \"gpus\": [], \"\x9b" "2J\": 1}",
        "trace.jsonl:1: not JSON at column 23: syntax error while parsing object key - invalid "
-       "string: ill-formed UTF-8 byte; last read: '\\\"\xef\xbf\xbd'; expected string literal"},
+       "string: ill-formed UTF-8 byte; last read: '\"\\x9b'; expected string literal"},
+      // The rest is shown as it is: the library's words, quotes, backslashes
+      // and UTF-8.
+      {R"({"t": 0, "gpus": [{"Temper)",
+       R"(trace.jsonl:1: not JSON at column 27: syntax error while parsing object key - invalid )"
+       R"(string: missing closing quote; last read: '"Temper'; expected string literal)"},
+      {"{\"t\": 0, \"gpus\": [{\"a\tb\": 1}]}",
+       R"(trace.jsonl:1: not JSON at column 22: syntax error while parsing object key - invalid )"
+       R"(string: control character U+0009 (HT) must be escaped to \u0009 or \t; last read: )"
+       R"('"a<U+0009>'; expected string literal)"},
+      {R"({"t": "Ü", "gpus": []})",
+       R"(trace.jsonl:1: "t" must be a whole number of milliseconds, not "Ü")"},
+      {R"({"t": 0, "gpus": [], "a\"q\" b\\c": 1})",
+       R"(trace.jsonl:1: unknown field "a"q" b\c" (t and gpus only))"},
       {"", "trace.jsonl: the trace holds no lines"},
   };
   for (const auto& c : cases) {
@@ -118,8 +131,10 @@ TEST(Replay, AMissingFileIsNamed) {
   EXPECT_EQ(trace.error, "/nonexistent/trace.jsonl: cannot read the trace: No such file or directory");
   // A name is outside text too.
   EXPECT_EQ(stats::LoadReplay("/nonexistent/\x1b[2J.jsonl", [] { return 0; }).error,
-            "/nonexistent/\\u001b[2J.jsonl: cannot read the trace: No such file or directory");
+            "/nonexistent/\\x1b[2J.jsonl: cannot read the trace: No such file or directory");
+  EXPECT_EQ(stats::LoadReplay(R"(/nonexistent/a "q" b\c.jsonl)", [] { return 0; }).error,
+            R"(/nonexistent/a "q" b\c.jsonl: cannot read the trace: No such file or directory)");
   std::int64_t now = 0;
   EXPECT_EQ(stats::ParseReplay("{}", "\x07.jsonl", [&now] { return now; }).error,
-            "\\u0007.jsonl:1: missing \"t\"");
+            "\\x07.jsonl:1: missing \"t\"");
 }

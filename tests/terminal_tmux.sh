@@ -245,8 +245,9 @@ tm send-keys -t no-gpu x  # clears the exception
 wait_for no-gpu 'replays a trace  q: quit$'
 tm send-keys -t no-gpu q
 check_restored no-gpu
-# After the screen is given back, the words stay readable.
-wait_for no-gpu '^vorelka: no AMD GPU found under .*/\\u001b\[m; '
+# After the screen is given back, the words stay readable, escaped as on
+# the screen.
+wait_for no-gpu '^vorelka: no AMD GPU found under .*/\\x1b\[m; '
 
 # -- Terminals it cannot draw in ------------------------------------------------
 # One unknown, one without cursor addressing, and one whose name is an escape
@@ -255,10 +256,10 @@ wait_for no-gpu '^vorelka: no AMD GPU found under .*/\\u001b\[m; '
 n=0
 for t in nosuchterm dumb $'\e[m'; do
   n=$((n + 1))
-  start "term-$n" env TERM="$t" "$vorelka" --ui=terminal --source=amdgpu --sysfs-root="$work/no-gpu"
+  start "term-$n" env TERM="$t" "$vorelka" --ui=terminal --source=amdgpu --sysfs-root="$no_gpu"
   wait_for "term-$n" '^tty: '
   shown=$(screen_of "term-$n" | grep -v '^ *$')
-  wanted="vorelka: cannot draw in this terminal (TERM=${t//$'\e'/\\u001b}); try --ui=headless
+  wanted="vorelka: cannot draw in this terminal (TERM=${t//$'\e'/\\x1b}); try --ui=headless
 exit=1
 tty: isig icanon echo"
   [ "$shown" = "$wanted" ] || fail "term-$n: the screen shows:

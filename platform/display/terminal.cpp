@@ -19,9 +19,9 @@
 
 #include "platform/display/terminal_menu.h"
 #include "platform/display/terminal_text.h"
-#include "platform/display/transcript.h"
 #include "platform/framework/MenuItem.h"
 #include "platform/framework/event_loop.h"
+#include "platform/framework/quoting.h"
 #include "platform/framework/runtime.h"
 #include "platform/toolkit/NSMenuMBS.h"
 #include "platform/toolkit/NSStatusItemMBS.h"
@@ -108,7 +108,7 @@ class Terminal final : public Display {
     }
     if (!screen_) {
       std::fprintf(stderr, "vorelka: cannot draw in this terminal (TERM=%s); try --ui=headless\n",
-                   term ? Escaped(term).c_str() : "not set");
+                   term ? runtime::Quotable(term).c_str() : "not set");
       runtime::RequestQuit(1);
       return;
     }
@@ -224,7 +224,7 @@ class Terminal final : public Display {
     ReportAlert();
     // Gone with the screen, but still worth reading.
     // It may quote an option (the --sysfs-root it looked under).
-    if (!notice_.empty()) std::fprintf(stderr, "vorelka: %s\n", Escaped(notice_).c_str());
+    if (!notice_.empty()) std::fprintf(stderr, "vorelka: %s\n", runtime::Quotable(notice_).c_str());
   }
 
  private:

@@ -2,64 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cwchar>
+#include <utility>
+
+#include "platform/framework/quoting.h"
 
 namespace display::term {
 
 namespace {
 
-Glyph Escaped(const char* format, unsigned value) {
-  char buf[16];
-  const int n = std::snprintf(buf, sizeof buf, format, value);
-  return Glyph{std::string(buf, static_cast<std::size_t>(n)), n};
+// An escaped form takes one column a character.
+Glyph EscapedGlyph(std::string text) {
+  const int width = static_cast<int>(text.size());
+  return Glyph{std::move(text), width};
 }
-
-Glyph EscapedByte(unsigned char byte) {
-  switch (byte) {
-    case '\t':
-      return Glyph{"\\t", 2};
-    case '\n':
-      return Glyph{"\\n", 2};
-    case '\r':
-      return Glyph{"\\r", 2};
-    default:
-      return Escaped("\\x%02x", byte);
-  }
-}
-
-// Decodes one well-formed UTF-8 sequence at the start of s; returns its
-// length, or 0 when s does not start with one (overlong forms, surrogates
-// and values past U+10FFFF are not well-formed).
-std::size_t DecodeUtf8(std::string_view s, char32_t& out) {
-  const auto byte = [&s](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char b0 = byte(0);
-  std::size_t length;
-  char32_t c;
-  char32_t lowest;
-  if (b0 < 0x80) {
-    out = b0;
-    return 1;
-  } else if ((b0 & 0xe0) == 0xc0) {
-    length = 2, c = b0 & 0x1fu, lowest = 0x80;
-  } else if ((b0 & 0xf0) == 0xe0) {
-    length = 3, c = b0 & 0x0fu, lowest = 0x800;
-  } else if ((b0 & 0xf8) == 0xf0) {
-    length = 4, c = b0 & 0x07u, lowest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (s.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xc0) != 0x80) return 0;
-    c = (c << 6) | (byte(i) & 0x3fu);
-  }
-  if (c < lowest || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return 0;
-  out = c;
-  return length;
-}
-
-bool IsControl(char32_t c) { return c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0); }
 
 // Keeps glyphs while they fit into `room` columns, from the front or the back.
 Fitted Keep(const std::vector<Glyph>& glyphs, int room, bool from_back) {
@@ -107,19 +63,17 @@ std::vector<Glyph> SafeGlyphs(std::string_view text, bool utf8, WidthOf width_of
     const unsigned char b0 = static_cast<unsigned char>(text.front());
     char32_t c = b0;
     std::size_t length = b0 < 0x80 ? 1 : 0;
-    if (utf8) length = DecodeUtf8(text, c);
+    if (utf8) length = runtime::DecodeUtf8(text, c);
     if (length == 0) {
-      glyphs.push_back(EscapedByte(b0));
+      glyphs.push_back(EscapedGlyph(runtime::EscapedByte(b0)));
       text.remove_prefix(1);
       continue;
     }
-    const int width = IsControl(c) ? -1 : (c < 0x80 ? 1 : width_of(c));
+    const int width = runtime::IsControl(c) ? -1 : (c < 0x80 ? 1 : width_of(c));
     if (width >= 0) {
       glyphs.push_back(Glyph{std::string(text.substr(0, length)), width});
-    } else if (c < 0x80) {
-      glyphs.push_back(EscapedByte(static_cast<unsigned char>(c)));
     } else {
-      glyphs.push_back(Escaped(c > 0xffff ? "\\U%08x" : "\\u%04x", static_cast<unsigned>(c)));
+      glyphs.push_back(EscapedGlyph(runtime::EscapedCodePoint(c)));
     }
     text.remove_prefix(length);
   }

@@ -12,6 +12,7 @@
 #include "platform/framework/MenuItem.h"
 #include "platform/framework/Variant.h"
 #include "platform/framework/event_loop.h"
+#include "platform/framework/quoting.h"
 #include "platform/framework/runtime.h"
 #include "platform/framework/text_file.h"
 #include "platform/toolkit/NSMenuMBS.h"
@@ -77,11 +78,6 @@ std::string JsonString(std::string_view s) {
   return out;
 }
 
-std::string Escaped(std::string_view s) {
-  std::string quoted = JsonString(s);
-  return quoted.substr(1, quoted.size() - 2);
-}
-
 // Scripted actions ---------------------------------------------------------
 
 namespace {
@@ -113,7 +109,7 @@ std::string TakeAction(std::string_view line, std::vector<ScriptedAction>& actio
 
   ScriptedAction a;
   if (!ParseInt(w[0], a.at_ms) || a.at_ms < 0) {
-    return "bad time '" + Escaped(w[0]) + "' (milliseconds, 0 or more)";
+    return "bad time '" + runtime::Quotable(w[0]) + "' (milliseconds, 0 or more)";
   }
   if (w.size() < 2) return "an action is missing after the time";
   if (w[1] == "quit" && w.size() == 2) {
@@ -121,15 +117,15 @@ std::string TakeAction(std::string_view line, std::vector<ScriptedAction>& actio
   } else if (w[1] == "choose" && w.size() == 3) {
     a.kind = ScriptedAction::Kind::kChoose;
     if (!ParseInt(w[2], a.argument) || a.argument < 1) {
-      return "bad entry '" + Escaped(w[2]) + "' (a number from 1)";
+      return "bad entry '" + runtime::Quotable(w[2]) + "' (a number from 1)";
     }
   } else if (w[1] == "slide" && w.size() == 3) {
     a.kind = ScriptedAction::Kind::kSlide;
     if (!ParseInt(w[2], a.argument)) {
-      return "bad slider value '" + Escaped(w[2]) + "' (a whole number)";
+      return "bad slider value '" + runtime::Quotable(w[2]) + "' (a whole number)";
     }
   } else {
-    return "unknown action '" + Escaped(line.substr(line.find(w[1]))) +
+    return "unknown action '" + runtime::Quotable(line.substr(line.find(w[1]))) +
            "' (choose N, slide V or quit)";
   }
   actions.push_back(a);
@@ -274,7 +270,7 @@ class Transcript final : public Display {
   // needs none. It may quote an option (the --sysfs-root it looked under).
   void Notice(std::string_view text) override {
     if (text.empty()) return;
-    std::fprintf(stderr, "vorelka: %s\n", Escaped(text).c_str());
+    std::fprintf(stderr, "vorelka: %s\n", runtime::Quotable(text).c_str());
   }
 
  private:

@@ -44,8 +44,5 @@ std::unique_ptr<Display> MakeTranscript(Sink sink, std::vector<ScriptedAction> a
 // are escaped and bytes that are not UTF-8 are replaced, so nothing can
 // drive a terminal.
 std::string JsonString(std::string_view s);
-// Text from outside (a file's contents, a file name, an option) as a message
-// quotes it: JsonString without its quotes.
-std::string Escaped(std::string_view s);
 
 }  // namespace display

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/display/transcript.h"
+#include "platform/framework/quoting.h"
 
 namespace runtime {
 
@@ -32,6 +32,9 @@ std::string Usage() {
          "  --actions=FILE           scripted user actions (headless)\n"
          "  --no-popovers            behave as on a system without popovers\n"
          "  --help                   show this help\n"
+         "\n"
+         "The trace, the actions file and the transcript are described in README.md,\n"
+         "under \"Files it reads and writes\".\n"
          "\n"
          "Exit status:\n"
          "  0  it quit: the Quit entry, q, Ctrl-C or Ctrl-\\, SIGTERM, SIGINT, SIGQUIT or\n"
@@ -71,8 +74,8 @@ ParsedOptions ParseOptions(std::span<const std::string> args, bool stdio_is_term
       } else if (value == "headless") {
         ui = Options::Ui::kHeadless;
       } else {
-        return fail("unknown display '" + display::Escaped(value) + "' in " +
-                    display::Escaped(arg) + " (terminal or headless)");
+        return fail("unknown display '" + Quotable(value) + "' in " + Quotable(arg) +
+                    " (terminal or headless)");
       }
     } else if (name == "--source" && has_value) {
       if (value == "amdgpu") {
@@ -81,8 +84,8 @@ ParsedOptions ParseOptions(std::span<const std::string> args, bool stdio_is_term
         o.source = Options::Source::kReplay;
         o.replay_file = std::string(value.substr(7));
       } else {
-        return fail("unknown statistics source '" + display::Escaped(value) + "' in " +
-                    display::Escaped(arg) + " (amdgpu or replay:FILE)");
+        return fail("unknown statistics source '" + Quotable(value) + "' in " + Quotable(arg) +
+                    " (amdgpu or replay:FILE)");
       }
     } else if (name == "--sysfs-root" && has_value && !value.empty()) {
       o.sysfs_root = std::string(value);
@@ -91,7 +94,7 @@ ParsedOptions ParseOptions(std::span<const std::string> args, bool stdio_is_term
     } else if (name == "--run-for" && has_value) {
       std::int64_t ms = 0;
       if (!ParseMillis(value, ms)) {
-        return fail("bad time '" + display::Escaped(value) + "' in " + display::Escaped(arg) +
+        return fail("bad time '" + Quotable(value) + "' in " + Quotable(arg) +
                     " (milliseconds, a whole number of 0 or more)");
       }
       o.run_for_ms = ms;
@@ -100,7 +103,7 @@ ParsedOptions ParseOptions(std::span<const std::string> args, bool stdio_is_term
     } else if (name == "--no-popovers" && needs_no_value()) {
       o.no_popovers = true;
     } else {
-      return fail("unknown option '" + display::Escaped(arg) + "'");
+      return fail("unknown option '" + Quotable(arg) + "'");
     }
   }
 

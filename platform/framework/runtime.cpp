@@ -3,10 +3,13 @@
 #include <cxxabi.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "platform/framework/Window.h"
 #include "platform/framework/event_loop.h"
 #include "platform/framework/exceptions.h"
+#include "platform/framework/quoting.h"
 #include "platform/stats/amdgpu.h"
 #include "platform/stats/replay.h"
 #include "platform/stats/source.h"
@@ -89,6 +93,15 @@ enum class Hint { kUsage, kNone };
   std::exit(2);
 }
 
+// A --sysfs-root that is not there is a mistyped option, not a machine
+// without GPUs; a directory without sys/class/drm is the latter.
+std::string SysfsRootProblem(const std::string& root) {
+  struct stat st {};
+  const int err = stat(root.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (err == 0) return {};
+  return "cannot use --sysfs-root=" + Quotable(root) + ": " + std::strerror(err);
+}
+
 }  // namespace
 
 int SignalDescriptor() { return g_signal_pipe[0]; }
@@ -119,8 +132,18 @@ void RuntimeInit(int argc, char** argv) {
   ParsedOptions parsed = ParseOptions(args, isatty(STDIN_FILENO) && isatty(STDOUT_FILENO));
   if (!parsed.error.empty()) Refuse(parsed.error);
   if (parsed.options.help) {
+    // As in coreutils: help that could not be written is a failure.
+    errno = 0;
     std::fputs(Usage().c_str(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "vorelka: cannot write the help to standard output: %s\n",
+                   errno != 0 ? std::strerror(errno) : "write error");
+      std::exit(1);
+    }
     std::exit(0);
+  }
+  if (const std::string why = SysfsRootProblem(parsed.options.sysfs_root); !why.empty()) {
+    Refuse(why);
   }
 
   Host host;

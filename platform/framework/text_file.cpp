@@ -7,14 +7,16 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/display/transcript.h"
+#include "platform/framework/quoting.h"
 
 namespace runtime {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
 std::string LineError(std::string_view name, std::size_t line_no, const std::string& why) {
-  return display::Escaped(name) + ":" + std::to_string(line_no) + ": " + why;
+  return Quotable(name) + ":" + std::to_string(line_no) + ": " + why;
 }
 
 std::string TooLong() {
@@ -27,7 +29,9 @@ std::string TakeEach(std::string_view text, std::string_view name, std::size_t& 
                      const LineTaker& take) {
   while (!text.empty()) {
     const std::size_t nl = text.find('\n');
-    const std::string_view line = text.substr(0, nl);
+    std::string_view line = text.substr(0, nl);
+    // Some editors start a UTF-8 file with a byte-order mark.
+    if (line_no == 0 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
     ++line_no;
     const std::string why = line.size() > kLongestLine ? TooLong() : take(line);
     if (!why.empty()) return LineError(name, line_no, why);
@@ -47,8 +51,7 @@ struct Descriptor {
 
 std::string ReadLines(const std::string& path, std::string_view what, const LineTaker& take) {
   auto cannot = [&](int err) {
-    return display::Escaped(path) + ": cannot read " + std::string(what) + ": " +
-           std::strerror(err);
+    return Quotable(path) + ": cannot read " + std::string(what) + ": " + std::strerror(err);
   };
   const Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) return cannot(errno);

@@ -18,7 +18,8 @@ inline constexpr std::size_t kLongestLine = std::size_t{4} << 20;
 // empty string.
 using LineTaker = std::function<std::string(std::string_view line)>;
 
-// Hands each line of the file at path to take, in order, and stops at the
+// Hands each line of the file at path to take, in order (a byte-order mark
+// at the start of the file is not part of its first line), and stops at the
 // first line that take refuses or that is longer than kLongestLine, reading
 // no further. Returns an empty string when every line was taken, else
 // "PATH:LINE: what was wrong", or "PATH: cannot read WHAT: reason" when the

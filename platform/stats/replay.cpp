@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display/transcript.h"
+#include "platform/framework/quoting.h"
 #include "platform/framework/text_file.h"
 
 namespace stats {
@@ -46,6 +46,9 @@ class Replay final : public StatisticsSource {
 };
 
 using json = nlohmann::json;
+
+// A key as the reader's errors name it: in double quotes, shown as it is.
+std::string Quoted(std::string_view key) { return '"' + runtime::Quotable(key) + '"'; }
 
 bool IsInteger(std::string_view literal) {
   return literal.find_first_of(".eE") == std::string_view::npos;
@@ -120,7 +123,7 @@ class DocumentBuilder final : public nlohmann::json_sax<json> {
       const std::string what = e.what();
       const auto column = what.find("column ");
       error_ = "not JSON at " +
-               display::Escaped(column == std::string::npos ? what : what.substr(column));
+               runtime::Quotable(column == std::string::npos ? what : what.substr(column));
     } else if (IsInteger(last_token)) {
       error_ = Where() + OutsideTheRange(last_token);
     } else {
@@ -166,8 +169,8 @@ class DocumentBuilder final : public nlohmann::json_sax<json> {
     if (open_.size() == 1 && *open_[0].key == "t") return "\"t\": ";
     if (open_.size() >= 3 && *open_[0].key == "gpus" && open_[1].value->is_array() &&
         open_[2].key) {
-      return "gpus[" + std::to_string(open_[1].value->size() - 1) + "] " +
-             display::JsonString(*open_[2].key) + ": ";
+      return "gpus[" + std::to_string(open_[1].value->size() - 1) + "] " + Quoted(*open_[2].key) +
+             ": ";
     }
     return {};
   }
@@ -213,7 +216,7 @@ std::string ParseLine(std::string_view text, Line& out) {
   if (!doc.is_object()) return "a line must be a JSON object";
   for (const auto& [key, value] : doc.items()) {
     if (key != "t" && key != "gpus") {
-      return "unknown field " + display::JsonString(key) + " (t and gpus only)";
+      return "unknown field " + Quoted(key) + " (t and gpus only)";
     }
   }
   const auto t = doc.find("t");
@@ -224,8 +227,8 @@ std::string ParseLine(std::string_view text, Line& out) {
   } else if (t->is_number_integer()) {
     return "\"t\" must not be negative, not " + t->dump();
   } else {
-    // Everything beyond ASCII escaped, so that no control reaches the terminal.
-    return "\"t\" must be a whole number of milliseconds, not " + t->dump(-1, ' ', true);
+    return "\"t\" must be a whole number of milliseconds, not " +
+           runtime::Quotable(t->dump(-1, ' ', false, json::error_handler_t::replace));
   }
   const auto gpus = doc.find("gpus");
   if (gpus == doc.end()) return "missing \"gpus\"";
@@ -241,7 +244,7 @@ std::string ParseLine(std::string_view text, Line& out) {
     for (const auto& [key, value] : g.items()) {
       std::optional<Variant> v = ToVariant(value);
       if (!v) {
-        return "gpus[" + std::to_string(i) + "] " + display::JsonString(key) + ": " +
+        return "gpus[" + std::to_string(i) + "] " + Quoted(key) + ": " +
                (value.is_binary() ? OutsideTheRange(Digits(value))
                                   : std::string("a nested value (") + value.type_name() +
                                         ") is not a statistic");
@@ -271,7 +274,9 @@ std::string TakeLine(std::string_view raw, std::vector<Line>& lines) {
 LoadedTrace Loaded(std::string error, std::vector<Line> lines, std::string_view name,
                    std::function<std::int64_t()> now_ms) {
   LoadedTrace result;
-  if (error.empty() && lines.empty()) error = display::Escaped(name) + ": the trace holds no lines";
+  if (error.empty() && lines.empty()) {
+    error = runtime::Quotable(name) + ": the trace holds no lines";
+  }
   if (!error.empty()) {
     result.error = std::move(error);
     return result;
